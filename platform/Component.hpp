@@ -1,0 +1,99 @@
+#pragma once
+// Base of everything attached to a GameObject: game scripts, colliders, cameras, renderers.
+// The engine calls the steps below at fixed points of every frame:
+//   awake()       once, when the component is created on an active object (or when its object
+//                 first becomes active);
+//   start()       once, before the first update(), only while enabled and active in the hierarchy;
+//   update()      the per-frame step;
+//   (deferred routines resume here)
+//   lateUpdate()  the after-frame step;
+//   onGUI()       the GUI pass, once per GUI event of the frame (see Gui::event()).
+// A disabled component or one whose object is inactive in the hierarchy gets none of the steps.
+
+#include <string>
+#include <vector>
+
+#include "platform/Routine.hpp"
+#include "platform/math.hpp"
+
+class Engine;
+class GameObject;
+class Collider;
+struct TypeInfo;
+
+// A contact that a character capsule reports while it moves.
+struct ControllerHit {
+  GameObject* gameObject = nullptr;  // The touched object.
+  Collider* collider = nullptr;      // The touched collider.
+  std::string tag;                   // The touched object's tag.
+  math::Vec3 point;                  // Contact point, world space.
+  math::Vec3 normal;                 // Contact normal, pointing from the touched surface to the capsule.
+  math::Vec3 moveDirection;          // The normalised displacement of the move that touched it.
+  float moveLength = 0;              // Length of that displacement.
+  bool isCharacterCapsule = false;   // The touched object carries a character capsule.
+};
+
+class Component {
+ public:
+  virtual ~Component();
+
+  // The object this component is attached to.
+  GameObject& gameObject() const { return *gameObject_; }
+  // The engine that runs this component.
+  Engine& engine() const;
+
+  // The component's own enabled flag.
+  bool enabled() const { return enabled_; }
+  // Enables or disables the component; a first enable on an active object leads to start().
+  void setEnabled(bool e);
+  // Enabled and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // ---- Steps (override in scripts) ----
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onGUI() {}
+  // Called when the component becomes enabled and active, and when it stops being so.
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  // Called once before the component is destroyed.
+  virtual void onDestroy() {}
+  // A character capsule on this object touched something during Capsule::move.
+  virtual void onControllerColliderHit(const ControllerHit&) {}
+  // A collider entered a trigger volume on this object.
+  virtual void onTriggerEnter(Collider&) {}
+
+  // Start order of this class: lower values start first within a frame (default 0).
+  virtual int startOrder() const { return 0; }
+
+  // ---- Deferred routines ----
+  // Runs `r` at once up to its first wait; the engine resumes it once per frame after the
+  // per-frame steps. It ends with its last statement, with stopAllRoutines, or when this
+  // component's object is deactivated or destroyed.
+  void startRoutine(Routine r);
+  // Ends every routine this component started.
+  void stopAllRoutines();
+  // Number of routines still running.
+  size_t routineCount() const { return routines_.size(); }
+
+  // Registered type of this component (null for unregistered helper components).
+  const TypeInfo* typeInfo() const { return typeInfo_; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  const TypeInfo* typeInfo_ = nullptr;
+  std::vector<Routine> routines_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledNotified_ = false;  // onEnable was the last of onEnable/onDisable to be called.
+  bool destroyed_ = false;
+  int guiDepth_ = 0;
+};
+
+// Game scripts derive from Script; it adds nothing but states the intent.
+class Script : public Component {};
