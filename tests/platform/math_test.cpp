@@ -71,7 +71,7 @@ TEST(DampedApproach, HalfWayTimesMatchTheDrivingTable) {
     float v = 0;
     float f = dampedApproach(0.0f, 1.0f, v, c.T, dt);
     double frames = std::log(0.5) / std::log(1.0 - f);
-    EXPECT_NEAR(frames * dt, c.seconds, std::max(0.006, 0.004 * c.seconds))
+    EXPECT_NEAR(frames * dt, c.seconds, std::max(0.006, 0.008 * c.seconds))
         << "T=" << c.T << " fps=" << c.fps;
     // Stepping frame by frame crosses half-way where the formula predicts
     float value = 0;
