@@ -1,0 +1,25 @@
+#pragma once
+// The race camera object, a child of the rig (camara). It keeps its start offset in the rig
+// without the sideways part, eases back to its start rotation after every shake, watches the
+// flying vehicle during a hard crash and hands its field of view to its first child's camera.
+
+#include "platform/Component.hpp"
+#include "platform/math.hpp"
+
+class GameObject;
+
+class camaramovimiento : public Script {
+ public:
+  // The camera object; the driving step and the contact responses shake it and set its field
+  // of view, billboards face it.
+  static inline GameObject* cam = nullptr;
+  static void resetStatics() { cam = nullptr; }
+
+  void start() override;
+  void lateUpdate() override;
+
+ private:
+  math::Vec3 posisionreset;
+  math::Quat rotacionreset{0, 0, 0, 0};
+  math::Vec3 temppos;
+};

@@ -1,0 +1,11 @@
+#include "opponents/collisionOBB.hpp"
+
+#include "platform/TypeRegistry.hpp"
+
+static const bool registered =
+    registerType<collisionOBB>("collisionOBB", [](TypeBuilder<collisionOBB>& t) {
+      t.field("tamano", &collisionOBB::tamano)
+          .field("encollision", &collisionOBB::encollision)
+          .field("you", &collisionOBB::you);
+      t.resetStatics(&collisionOBB::resetStatics);
+    });

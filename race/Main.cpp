@@ -1,0 +1,245 @@
+#include "race/Main.hpp"
+
+#include <cstdio>
+
+#include "ads/AdsController.hpp"
+#include "opponents/enemigo.hpp"
+#include "opponents/item.hpp"
+#include "platform/Engine.hpp"
+#include "platform/SavedStore.hpp"
+#include "platform/TypeRegistry.hpp"
+#include "race/timer.hpp"
+#include "ui/Finish.hpp"
+#include "ui/Popup.hpp"
+#include "ui/saved_keys.hpp"
+#include "vehicle/carroprincipal.hpp"
+
+static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& t) {
+  registerEnumNames<GameType>({{"Circuito", 0},
+                               {"Survival", 1},
+                               {"Sprint", 2},
+                               {"Eliminacion", 3},
+                               {"Tiempo", 4},
+                               {"SprintTiempo", 5},
+                               {"Drift", 6},
+                               {"Velocidad", 7}});
+  t.field("gametype", &Main::gametype)
+      .field("dificultad", &Main::dificultad)
+      .field("Laps", &Main::Laps)
+      .field("turbo", &Main::turbo)
+      .field("vida", &Main::vida)
+      .field("oneTimeRun", &Main::oneTimeRun)
+      .field("pos", &Main::pos)
+      .field("size", &Main::size)
+      .field("posXbordeSizeX", &Main::posXbordeSizeX)
+      .field("progressBarEmpty", &Main::progressBarEmpty)
+      .field("progressBarFull", &Main::progressBarFull)
+      .field("progressBarEmptyBorde", &Main::progressBarEmptyBorde)
+      .field("progress", &Main::progress);
+  t.staticField("dificultadS", &Main::dificultadS)
+      .staticField("gamemode", &Main::gamemode)
+      .staticField("lapsS", &Main::lapsS)
+      .staticField("key_cur", &Main::key_cur)
+      .staticField("key_cuu", &Main::key_cuu)
+      .staticField("key_cul", &Main::key_cul)
+      .staticField("key_cud", &Main::key_cud)
+      .staticField("key_x", &Main::key_x)
+      .staticField("terminado", &Main::terminado)
+      .staticField("enemigoseliminados", &Main::enemigoseliminados)
+      .staticField("motioncontrol", &Main::motioncontrol)
+      .staticField("turboS", &Main::turboS)
+      .staticField("vidaS", &Main::vidaS);
+  t.operation("k_cuu", &Main::k_cuu)
+      .operation("k_cur", &Main::k_cur)
+      .operation("k_cul", &Main::k_cul)
+      .operation("k_cud", &Main::k_cud);
+  t.resetStatics(&Main::resetStatics);
+});
+
+namespace {
+
+constexpr const char* LevelUnlockedMessage =
+    "<size=18>Level Complete</size>\n<size=16><color=#999999>New Level Unlocked</color></size>";
+constexpr const char* VehicleUnlockedMessage =
+    "<size=18>Level Complete</size>\n<size=16><color=#999999>New vehicle unlocked</color></size>";
+
+}  // namespace
+
+void Main::resetStatics() {
+  dificultadS = 0.65f;
+  gamemode = GameType::Circuito;
+  lapsS = 3;
+  key_cur = key_cuu = key_cul = key_cud = key_x = 0;
+  terminado = false;
+  enemigoseliminados = 0;
+  motioncontrol = false;
+  turboS = true;
+  vidaS = false;
+}
+
+void Main::start() {
+  showads = AdsController::Instance();
+  gamemode = gametype;
+  terminado = false;
+  lapsS = Laps;
+  enemigoseliminados = 0;
+  dificultadS = 1 - dificultad;
+  turboS = turbo;
+  vidaS = vida;
+  switch (gametype) {
+    case GameType::Circuito:
+      circuitoModeStart();
+      break;
+    case GameType::Survival:
+      SurvivalStart();
+      break;
+    case GameType::Tiempo:
+      tiempoModeStart();
+      break;
+    default:
+      break;
+  }
+}
+
+void Main::circuitoModeStart() {
+  item::Turbo = 0;
+}
+
+void Main::tiempoModeStart() {
+  item::Turbo = 0;
+}
+
+void Main::SurvivalStart() {
+  item::Turbo = 100;
+}
+
+void Main::update() {
+  Input& input = engine().input;
+  if (input.keyPressed(Key::Escape)) engine().quit();
+
+  switch (gametype) {
+    case GameType::Tiempo:
+      tiempoModeUpdate();
+      break;
+    case GameType::Survival:
+      SurvivalUpdate();
+      break;
+    case GameType::Circuito:
+      circuitoModeUpdate();
+      break;
+    default:
+      break;
+  }
+
+  key_cuu = input.keyHeld(Key::Up) ? 1 : 0;
+  key_cur = input.keyHeld(Key::Right) ? 1 : 0;
+  key_cul = input.keyHeld(Key::Left) ? 1 : 0;
+  key_cud = input.keyHeld(Key::Down) ? 1 : 0;
+  key_x = input.keyHeld(Key::X) ? 1 : 0;
+  // The throttle is always on: the player only steers, brakes and fires the turbo.
+  key_cuu = 1;
+
+  progress = item::Turbo / 100;
+}
+
+void Main::circuitoModeUpdate() {
+  if (carroprincipal::lap <= Laps) return;
+  if (!finish) {
+    carroprincipal* player =
+        carroprincipal::carro ? carroprincipal::carro->getComponent<carroprincipal>() : nullptr;
+    Finish::win = player && player->posicion == 1;
+    openFinish();
+    unlockTrack(LevelUnlockedMessage);
+  }
+  terminado = true;
+  carroprincipal::steering = 0;
+  handOver();
+  ShowAd();
+}
+
+void Main::SurvivalUpdate() {
+  if (!terminado) return;
+  if (!finish) {
+    openFinish();
+    unlockTrack(VehicleUnlockedMessage);
+  }
+  if (Finish::win) {
+    carroprincipal::steering = 0;
+    handOver();
+    carroprincipal::posicionshow = "1/1";
+  }
+  ShowAd();
+}
+
+void Main::tiempoModeUpdate() {
+  if (carroprincipal::lap > Laps) {
+    if (!finish && !tiempoterminado) {
+      Finish::win = true;
+      openFinish();
+      unlockTrack(LevelUnlockedMessage);
+    }
+    carroprincipal::steering = 0;
+    handOver();
+    tiempoterminado = true;
+    ShowAd();
+  }
+  if (timer::TiempoS > 0) return;
+  if (!finish && !tiempoterminado) {
+    Finish::win = false;
+    openFinish();
+  }
+  carroprincipal::steering = 0;
+  handOver();
+  tiempoterminado = true;
+  ShowAd();
+}
+
+void Main::ShowAd() {
+  if (showOneTime) return;
+  // Without an advertising controller (a race scene started on its own) there is nothing to
+  // show, but the race still counts its one request.
+  if (showads) showads->ShowInterstitial();
+  showOneTime = true;
+}
+
+void Main::openFinish() {
+  finish = engine().findComponent<Finish>();
+  if (finish) {
+    finish->setEnabled(true);
+  } else if (!finishMissingReported) {
+    finishMissingReported = true;
+    std::fprintf(stderr, "%s: Main: the race scene has no Finish script to open at the end\n",
+                 gameObject().path().c_str());
+  }
+}
+
+void Main::unlockTrack(const char* mensaje) {
+  SavedStore& store = engine().store();
+  int32_t completa = store.getInt(saved_keys::Completa, saved_keys::CompletaDefault);
+  int32_t track = store.getInt(saved_keys::Track, saved_keys::TrackDefault);
+  if ((completa & track) != 0 || !Finish::win) return;
+  store.setInt(saved_keys::Completa,
+               store.getInt(saved_keys::Completa, saved_keys::CompletaDefault) | track);
+  Popup::ShowPopup(mensaje, engine().assets.find<Texture>("award"), 3.5f, 0.35f, 0.35f);
+}
+
+void Main::handOver() {
+  GameObject* carro = carroprincipal::carro;
+  if (!carro) return;
+  carroprincipal* player = carro->getComponent<carroprincipal>();
+  enemigo* driver = carro->getComponent<enemigo>();
+  if (player) player->setEnabled(false);
+  if (driver) {
+    driver->setEnabled(true);
+    if (player) driver->speed = player->speed;
+  }
+}
+
+Main::GaugeRects Main::gaugeRects(float W, float H) const {
+  GaugeRects r;
+  r.borde = {pos.x * W, pos.y * H, posXbordeSizeX.y * W / 100, size.y * H / 100};
+  r.empty = {(pos.x + posXbordeSizeX.x) * W, pos.y * H, size.x * W / 100, size.y * H / 100};
+  r.full = r.empty;
+  r.full.width = size.x * math::clamp01(progress) * W / 100;
+  return r;
+}

@@ -1,0 +1,18 @@
+#include "race/timer.hpp"
+
+#include "platform/TypeRegistry.hpp"
+
+static const bool registered = registerType<timer>("timer", [](TypeBuilder<timer>& t) {
+  t.field("counter", &timer::counter)
+      .field("delay", &timer::delay)
+      .field("tiempoLimite", &timer::tiempoLimite)
+      .field("prefijo", &timer::prefijo)
+      .field("sufijo", &timer::sufijo)
+      .field("mostrarCuandoNoSeaModoDeTiempo", &timer::mostrarCuandoNoSeaModoDeTiempo);
+  t.staticField("TiempoS", &timer::TiempoS);
+  t.resetStatics(&timer::resetStatics);
+});
+
+void timer::start() {
+  TiempoS = tiempoLimite;
+}

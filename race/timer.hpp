@@ -1,0 +1,29 @@
+#pragma once
+// The race clock. It will count down from its limit after a start delay and write the time
+// into the HUD; for now it holds its content fields and publishes the limit as the time left,
+// which the time-attack race watches.
+
+#include <string>
+
+#include "platform/Component.hpp"
+
+class timer : public Script {
+ public:
+  // Seconds left in the race; 1000 until a clock has been set up.
+  static inline float TiempoS = 1000;
+  static void resetStatics() { TiempoS = 1000; }
+
+  float counter = 1000;       // Last clock value, seconds.
+  float delay = 5;            // Seconds before the clock starts.
+  float tiempoLimite = 120;   // Limit in seconds; 0 or less counts up.
+  std::string prefijo = "Time: ";
+  std::string sufijo = " Left";
+  bool mostrarCuandoNoSeaModoDeTiempo = false;  // Show the clock outside the time modes too.
+
+  void start() override;
+
+ private:
+  std::string tiempo;
+  float starttime = 0;
+  bool showing = false;
+};

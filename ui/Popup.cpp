@@ -1,0 +1,104 @@
+#include "ui/Popup.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/TypeRegistry.hpp"
+
+static const bool registered = registerType<Popup>("Popup", [](TypeBuilder<Popup>& t) {
+  t.staticField("fadein", &Popup::fadein)
+      .staticField("fadeout", &Popup::fadeout)
+      .staticField("wait", &Popup::wait)
+      .staticField("fadeinT", &Popup::fadeinT)
+      .staticField("fadeoutT", &Popup::fadeoutT)
+      .staticField("mensaje", &Popup::mensaje)
+      .staticField("rect", &Popup::rect)
+      .staticField("alpha", &Popup::alpha)
+      .staticField("show", &Popup::show);
+  t.resetStatics(&Popup::resetStatics);
+});
+
+namespace {
+
+// Share of a phase still to run. A zero-length phase counts as already over, so a caller that
+// passes no fade time gets the message at rest instead of a division by zero.
+float remaining(float left, float whole) {
+  return whole > 0 ? left / whole : 0.0f;
+}
+
+}  // namespace
+
+void Popup::resetStatics() {
+  fadein = 0.25f;
+  fadeout = 0.25f;
+  wait = 2.0f;
+  fadeinT = 0.35f;
+  fadeoutT = 0.35f;
+  mensaje = "<size=18>Takedown</size>\n<size=16><color=#999999>2 Enemies left</color></size>";
+  rect = {10, 10, 250, 55};
+  alpha = 0.8f;
+  show = false;
+  imagen = nullptr;
+}
+
+void Popup::ShowPopup(const std::string& _mensaje, float wait_time, float fade_in,
+                      float fade_out) {
+  ShowPopup(_mensaje, nullptr, wait_time, fade_in, fade_out);
+}
+
+void Popup::ShowPopup(const std::string& _mensaje, std::shared_ptr<Texture> icono,
+                      float wait_time, float fade_in, float fade_out) {
+  fadein = fadeinT = fade_in;
+  fadeout = fadeoutT = fade_out;
+  wait = wait_time;
+  mensaje = _mensaje;
+  rect.x = -200;
+  imagen = std::move(icono);
+  show = true;
+}
+
+void Popup::ShowPopup(const std::string& _mensaje, int position_y, std::shared_ptr<Texture> icono,
+                      float wait_time, float fade_in, float fade_out) {
+  fadein = fadeinT = fade_in;
+  fadeout = fadeoutT = fade_out;
+  wait = wait_time;
+  mensaje = _mensaje;
+  rect.x = -200;
+  rect.y = static_cast<float>(position_y);
+  imagen = std::move(icono);
+  show = true;
+}
+
+void Popup::start() {
+  showing = false;
+}
+
+void Popup::update() {
+  animar(engine().time.deltaTime);
+}
+
+void Popup::animar(float dt) {
+  if (!show) return;
+  // x chases a target that slides from -200 to 0 with a quarter of the gap per frame; the hold
+  // keeps the last fade-in step's target and opacity, overshoot included.
+  auto slideIn = [] {
+    float left = remaining(fadein, fadeinT);
+    rect.x = rect.x + (-200 * left - rect.x) * 0.25f;
+    alpha = 0.8f * (1 - left);
+  };
+  if (fadein > 0) {
+    showing = true;
+    fadein -= dt;
+    slideIn();
+  } else if (wait > 0) {
+    showing = true;  // Already so after a fade-in; needed when the fade-in time was zero.
+    slideIn();
+    wait -= dt;
+  } else if (fadeout > 0) {
+    fadeout -= dt;
+    float left = remaining(fadeout, fadeoutT);
+    rect.x = -200 * (1 - left);
+    alpha = 0.8f * left;
+  } else {
+    showing = false;
+    show = false;
+  }
+}

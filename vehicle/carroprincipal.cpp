@@ -1,0 +1,309 @@
+#include "vehicle/carroprincipal.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "camera/camaramovimiento.hpp"
+#include "opponents/collisionOBB.hpp"
+#include "opponents/item.hpp"
+#include "platform/Engine.hpp"
+#include "platform/TypeRegistry.hpp"
+#include "platform/damped_approach.hpp"
+#include "race/Main.hpp"
+#include "ui/Finish.hpp"
+
+static const bool registered =
+    registerType<carroprincipal>("carroprincipal", [](TypeBuilder<carroprincipal>& t) {
+      using C = carroprincipal;
+      t.field("sonidochoque", &C::sonidochoque)
+          .field("velocidady", &C::velocidady)
+          .field("MaxSpeed", &C::MaxSpeed)
+          .field("acceleracion", &C::acceleracion)
+          .field("speed", &C::speed)
+          .field("rotateSpeed", &C::rotateSpeed)
+          .field("slowrotacion", &C::slowrotacion)
+          .field("punto", &C::punto)
+          .field("puntoreal", &C::puntoreal)
+          .field("posicion", &C::posicion)
+          .field("freno", &C::freno)
+          .field("chispas", &C::chispas)
+          .field("turboboost", &C::turboboost)
+          .field("cdelay", &C::cdelay);
+      t.staticField("choque", &C::choque)
+          .staticField("choquefuerte", &C::choquefuerte)
+          .staticField("choquedireccion", &C::choquedireccion)
+          .staticField("choquerotacionz", &C::choquerotacionz)
+          .staticField("choquerotacionx", &C::choquerotacionx)
+          .staticField("choquerotaciony", &C::choquerotaciony)
+          .staticField("choquemovimiento", &C::choquemovimiento)
+          .staticField("carro", &C::carro)
+          .staticField("posicionBoost", &C::posicionBoost)
+          .staticField("cfield", &C::cfield)
+          .staticField("Sspeed", &C::Sspeed)
+          .staticField("Smaxspeed", &C::Smaxspeed)
+          .staticField("fakerotacion", &C::fakerotacion)
+          .staticField("lap", &C::lap)
+          .staticField("posicionshow", &C::posicionshow)
+          .staticField("lapshow", &C::lapshow)
+          .staticField("steering", &C::steering)
+          .staticField("steeringwheel", &C::steeringwheel)
+          .staticField("conteo", &C::conteo);
+      t.resetStatics(&C::resetStatics);
+    });
+
+namespace {
+
+// The damped approach with a fresh zero velocity, as every caller here uses it: each call
+// moves the value by a frame-rate-dependent share of the remaining distance.
+float approach(float current, float target, float smoothTime, float dt) {
+  float velocity = 0;
+  return math::dampedApproach(current, target, velocity, smoothTime, dt);
+}
+
+math::Vec3 approach(math::Vec3 current, math::Vec3 target, float smoothTime, float dt) {
+  math::Vec3 velocity;
+  return math::dampedApproach(current, target, velocity, smoothTime, dt);
+}
+
+}  // namespace
+
+void carroprincipal::resetStatics() {
+  choque = false;
+  choquefuerte = false;
+  choquedireccion = {};
+  choquerotacionz = choquerotacionx = choquerotaciony = 0;
+  choquemovimiento = {};
+  carro = nullptr;
+  posicionBoost = 4;
+  cfield = 0;
+  suelonormal = {};
+  Sspeed = 0;
+  Smaxspeed = 300;
+  fakerotacion = 0;
+  lap = 1;
+  posicionshow = "4/4";
+  lapshow = "1/2";
+  steering = 0;
+  steeringwheel = 0;
+  espera = 3;
+  conteo = 3;
+}
+
+void carroprincipal::resetstatic() {
+  choque = false;
+  choquefuerte = false;
+  math::Vec3 e = gameObject().eulerAngles();
+  gameObject().setEulerAngles({0, e.y, e.z});
+  choquerotacionz = choquerotacionx = choquerotaciony = 0;
+  posicionBoost = 4;
+  Sspeed = 0;
+  Smaxspeed = 300;
+  fakerotacion = 0;
+  lap = 1;
+  espera = 3;
+  conteo = 3;
+  posicionshow = "4/4";
+  lapshow = "1/2";
+  steering = 0;
+  steeringwheel = 0;
+}
+
+void carroprincipal::start() {
+  if (!(MaxSpeed > 0)) {
+    // Every speed rule divides by the top speed.
+    std::fprintf(stderr, "%s: carroprincipal: field MaxSpeed must be above 0 (is %g); using 300\n",
+                 gameObject().path().c_str(), MaxSpeed);
+    MaxSpeed = 300;
+  }
+  resetstatic();
+  speed = 0;
+  lap = 1;
+  punto = 1;
+  myobb = gameObject().getComponentInChildren<collisionOBB>();
+  carro = &gameObject();
+  fakerotacion = gameObject().eulerAngles().y;
+  waypoints = engine().findByPath("/_WayPoints");
+  Sspeed = speed;
+  Smaxspeed = MaxSpeed;
+  _main = engine().find("_MainGame");
+}
+
+float carroprincipal::campoVision() const {
+  float k = Main::gamemode == GameType::Survival ? 20.0f : 30.0f;
+  return cfield + turboboost / (MaxSpeed / 6) * k;
+}
+
+void carroprincipal::accelerate(float r, float dt) {
+  speed += r * dt * std::min((1 - speed / MaxSpeed) * 2, 1.0f);
+  float c = math::clamp(std::fabs(steering) - 0.7f, 0.0f, 0.5f);
+  if (c > 0.01f && speed > MaxSpeed * 0.25f)
+    speed = approach(speed, MaxSpeed * 0.25f, 1 - 0.5f * c, dt);
+}
+
+void carroprincipal::update() {
+  Engine& e = engine();
+  const float dt = e.time.deltaTime;
+  Input& in = e.input;
+
+  retencion(dt);
+  energiaVacia(dt);
+
+  // Inputs: the touch-controls kit (or the keyboard behind it) or the race manager's flags,
+  // read after the empty-energy step, which may force the brake.
+  const bool acelerador = in.virtualKeyHeld(Key::Up) || Main::key_cuu == 1;
+  const bool frenoPulsado = in.virtualKeyHeld(Key::Down) || Main::key_cud == 1;
+  const bool turboPulsado = in.virtualKeyHeld(Key::X) || Main::key_x == 1;
+  const bool derecha = in.virtualKeyHeld(Key::Right) || Main::key_cur == 1;
+  const bool izquierda = in.virtualKeyHeld(Key::Left) || Main::key_cul == 1;
+
+  // The brake fades the displacement, never the speed.
+  freno = approach(freno, frenoPulsado ? 0.0f : 1.0f, 0.2f, dt);
+
+  if (acelerador)
+    accelerate(2 * acceleracion, dt);
+  else if (!turboPulsado)
+    speed = approach(speed, 0, 0.7f, dt);
+
+  if (turboPulsado && item::Turbo > 0) {
+    if (Main::gamemode == GameType::Survival) {
+      // Survival's reserve is the energy: the turbo is weaker and costs nothing.
+      turboboost = std::min(turboboost + 500 * dt, MaxSpeed * 0.125f);
+    } else {
+      turboboost = std::min(turboboost + 1000 * dt, MaxSpeed / 6);
+      item::Turbo -= 20 * dt;
+    }
+  } else if (turboboost > 0) {
+    turboboost = approach(turboboost, 0, 0.25f, dt);
+  }
+  if (turboPulsado && !acelerador) accelerate(acceleracion, dt);
+
+  aplicarCampoVision(campoVision());
+
+  if (conteo <= 0) girar(dt, derecha, izquierda);
+
+  viajar(dt);
+
+  newposy = gameObject().position().y;
+  actualspeed = velocidadCapsula().length();
+  if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
+
+  oldspeed = velocidadCapsula().length();
+  Sspeed = speed;
+  Smaxspeed = MaxSpeed;
+}
+
+void carroprincipal::retencion(float dt) {
+  conteo -= dt;
+  if (conteo >= 0) speed = 0;
+  if (conteo >= 0)
+    freno = 0;
+  else if (speed == 0)
+    freno = 1;
+}
+
+void carroprincipal::energiaVacia(float dt) {
+  if (!(item::Turbo <= 0 && Main::gamemode == GameType::Survival)) return;
+  Main::key_cud = 1;
+  if (cdelay > 5 && freno > 0.05f) {
+    cdelay = 0;
+    if (chispas) {
+      math::Vec3 p = chispas->localPosition();
+      chispas->setLocalPosition({0, p.y, p.z});
+    }
+    emitirChispas(static_cast<int>(std::ceil(freno * 100)));
+    sacudirCamara(freno);
+  } else if (freno <= 0.05f) {
+    // Out of energy and standing: the race is lost and the vehicle held for good.
+    Main::terminado = true;
+    Finish::win = false;
+    conteo = 50000;
+  } else {
+    cdelay += dt * 100;
+  }
+}
+
+void carroprincipal::girar(float dt, bool derecha, bool izquierda) {
+  if (derecha)
+    steeringwheel += 6 * dt;
+  else if (izquierda)
+    steeringwheel -= 6 * dt;
+  else
+    steeringwheel = approach(steeringwheel, 0, 0.025f, dt);
+  steeringwheel = math::clamp(steeringwheel, -1, 1);
+
+  if (steeringwheel > 0.05f)
+    steering = approach(steering, 2, 0.07f, dt);
+  else if (steeringwheel < -0.05f)
+    steering = approach(steering, -2, 0.07f, dt);
+  else
+    steering = approach(steering, 0, 0.02f, dt);
+
+  if (Main::motioncontrol) steering = engine().input.acceleration().x * 4;
+
+  if (choquefuerte) {
+    // The vehicle spins while it flies, the faster the faster it goes, and rolls over.
+    float v = velocidadCapsula().length();
+    fakerotacion += dt * choquerotaciony * (v / -12) * 60;
+    float kick = choquerotaciony * v * 0.03f;
+    choquerotacionz = kick * -10 * kick;
+  } else {
+    fakerotacion += steering * dt * 50;
+  }
+
+  math::Vec3 e = gameObject().eulerAngles();
+  gameObject().setEulerAngles({e.x, fakerotacion, e.z});
+
+  // The travel heading trails the body: slowly at top speed, fast when slow.
+  float rate = speed != 0 ? std::min(MaxSpeed / (speed * 0.15f), 40.0f) : 40.0f;
+  slowrotacion -= (slowrotacion - fakerotacion) * rate * dt;
+}
+
+void carroprincipal::viajar(float dt) {
+  velocidady = 10;
+  const math::Vec3 caida{0, -velocidady, 0};
+  if (!choquefuerte) {
+    mover((math::headingDirection(slowrotacion) * (speed + turboboost) * freno * 0.02f + caida) *
+          dt);
+    return;
+  }
+  mover((choquemovimiento + caida) * dt);
+  choquemovimiento = approach(choquemovimiento, math::Vec3::zero(), 0.1f, dt);
+  if (choquemovimiento.length() < 0.01f) reponer();
+}
+
+void carroprincipal::reponer() {
+  // Back on the waypoint after the one last reached, or on the last one itself.
+  // A path without waypoints (or a `punto` outside it) leaves the vehicle where it is.
+  int n = waypoints ? static_cast<int>(waypoints->childCount()) : 0;
+  int k = punto < n ? punto : punto - 1;
+  if (k >= 0 && k < n) {
+    GameObject* wp = waypoints->child(static_cast<size_t>(k));
+    gameObject().setPosition(wp->position());
+    gameObject().setEulerAngles(wp->eulerAngles());
+  }
+  fakerotacion = gameObject().eulerAngles().y;
+  slowrotacion = fakerotacion;
+  choquefuerte = false;
+  math::Vec3 e = gameObject().eulerAngles();
+  gameObject().setEulerAngles({0, e.y, e.z});
+  speed = MaxSpeed / 3;
+}
+
+void carroprincipal::sacudirCamara(float k) {
+  if (!camaramovimiento::cam) return;
+  float r = static_cast<float>(engine().random.range(-10, 10));
+  camaramovimiento::cam->setLocalEulerAngles({0, r * k, r * k});
+}
+
+void carroprincipal::mover(math::Vec3 displacement) {
+  gameObject().setPosition(gameObject().position() + displacement);
+}
+
+math::Vec3 carroprincipal::velocidadCapsula() const {
+  return {};
+}
+
+void carroprincipal::emitirChispas(int) {}
+
+void carroprincipal::aplicarCampoVision(float) {}
