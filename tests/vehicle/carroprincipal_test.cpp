@@ -1,0 +1,254 @@
+#include "vehicle/carroprincipal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "camera/camaramovimiento.hpp"
+#include "opponents/item.hpp"
+#include "race/Main.hpp"
+#include "tests/game_fixture.hpp"
+#include "ui/Finish.hpp"
+
+namespace {
+
+constexpr float Dt = 1.0f / 60;
+
+// A race manager on "_MainGame" and the player's vehicle with the default tuning
+// (MaxSpeed 300, acceleracion 20).
+struct Driving : GameTest {
+  Main& manager;
+  GameObject& car;
+  carroprincipal& player;
+
+  explicit Driving(GameType mode = GameType::Circuito)
+      : manager(makeManager(mode)),
+        car(engine.createObject("Player")),
+        player(car.addComponent<carroprincipal>()) {}
+
+  Main& makeManager(GameType mode) {
+    Main& m = engine.createObject("_MainGame").addComponent<Main>();
+    m.gametype = mode;
+    return m;
+  }
+  // Runs until the start hold is over (the first frame that starts driving is not run).
+  void skipHold() {
+    frames(1);
+    carroprincipal::conteo = 0;
+  }
+};
+
+struct SurvivalDriving : Driving {
+  SurvivalDriving() : Driving(GameType::Survival) {}
+};
+
+}  // namespace
+
+TEST_F(Driving, StandsForThreeSecondsThenAcceleratesAtFortyPerSecondUpToHalfTopSpeed) {
+  hold({Key::Up, Key::X});  // Neither the throttle nor the turbo moves it during the hold.
+  item::Turbo = 0;
+  frames(1);
+  const math::Vec3 grid = car.position();
+  for (int f = 1; f < 179; ++f) {
+    frames(1);
+    // The hold zeroes speed and brake factor at the top of every step; the throttle and the
+    // brake release that follow in the same step get one frame's worth each and no more.
+    ASSERT_LE(player.speed, 40 * Dt + 1e-5f) << "frame " << f;
+    ASSERT_LT(player.freno, 0.02f) << "frame " << f;
+    math::Vec3 moved = car.position() - grid;
+    ASSERT_LT(std::hypot(moved.x, moved.z), 1e-3f) << "frame " << f;  // Under a millimetre.
+  }
+  frames(2);  // The hold ends within these two frames, whatever the rounding of the clock.
+  ASSERT_LT(carroprincipal::conteo, 0);
+
+  float before = player.speed;
+  frames(60);
+  EXPECT_NEAR(player.speed - before, 40, 0.01);
+  // The brake factor comes back up as if the brake had just been let go.
+  EXPECT_GT(player.freno, 0.4f);
+  EXPECT_LT(player.freno, 0.7f);
+
+  // 40 per second up to 150, then easing off towards the top speed without passing it.
+  frames(60 * 2);
+  EXPECT_NEAR(player.speed, before + 40 * 3, 0.05f);
+  frames(60);
+  EXPECT_LT(player.speed, 150 + 40 * 0.75f);
+  frames(60 * 60);
+  EXPECT_LT(player.speed, 300);
+  EXPECT_GT(player.speed, 295);
+  EXPECT_NEAR(player.freno, 1, 1e-4);
+  EXPECT_EQ(carroprincipal::Sspeed, player.speed);
+}
+
+TEST_F(Driving, CircuitTurboSpendsAFullReserveInFiveSecondsAndWidensTheView) {
+  carroprincipal::cfield = 60;
+  skipHold();
+  item::Turbo = 100;
+  hold({Key::X});
+
+  frames(3);  // 1000 per second reaches MaxSpeed / 6 = 50 within 0.05 s.
+  EXPECT_FLOAT_EQ(player.turboboost, 50);
+  EXPECT_FLOAT_EQ(player.campoVision(), 90);
+
+  frames(300 - 3 - 3);
+  EXPECT_GT(item::Turbo, 0);
+  frames(6);
+  EXPECT_LE(item::Turbo, 0);
+
+  // With the reserve empty the bonus fades, half-way after about 1.45 s at 60 frames/s.
+  float boost = player.turboboost;
+  frames(80);
+  EXPECT_GT(player.turboboost, boost * 0.5f);
+  frames(20);
+  EXPECT_LT(player.turboboost, boost * 0.5f);
+}
+
+TEST_F(SurvivalDriving, TurboIsCappedAtAnEighthOfTopSpeedAndSpendsNoEnergy) {
+  carroprincipal::cfield = 60;
+  skipHold();
+  EXPECT_EQ(item::Turbo, 100);  // Survival starts with full energy.
+  hold({Key::X});
+  frames(120);
+  EXPECT_FLOAT_EQ(player.turboboost, 300 * 0.125f);
+  EXPECT_FLOAT_EQ(player.campoVision(), 75);  // 20 x 6 / 8 = 15 degrees wider.
+  EXPECT_EQ(item::Turbo, 100);
+}
+
+TEST_F(SurvivalDriving, EmptyEnergyBrakesWithSparksAndShakesThenLosesTheRace) {
+  GameObject& camObject = engine.createObject("Camera");
+  camaramovimiento::cam = &camObject;
+  skipHold();
+  frames(60);  // Up to speed with the brake off.
+  item::Turbo = 0;
+
+  int shakes = 0;
+  int f = 0;
+  for (; f < 600 && !Main::terminado; ++f) {
+    camObject.setLocalRotation(math::Quat::identity());
+    frames(1);
+    if (!Main::terminado) {
+      EXPECT_EQ(Main::key_cud, 1);
+    }
+    if (camObject.localRotation() != math::Quat::identity()) ++shakes;
+  }
+  ASSERT_TRUE(Main::terminado);
+  EXPECT_FALSE(Finish::win);
+  EXPECT_LE(player.freno, 0.05f);
+  EXPECT_EQ(carroprincipal::conteo, 50000);
+  // A shake every few frames while the brake fades out (a zero random draw shakes nothing).
+  EXPECT_GT(shakes, f / 6);
+  EXPECT_LT(shakes, f / 3);
+}
+
+struct TiltCase {
+  float accelerationX;
+  float steering;
+  float degreesPerSecond;
+};
+
+class TiltSteering : public Driving, public ::testing::WithParamInterface<TiltCase> {
+  void TestBody() override {}
+};
+
+TEST_P(TiltSteering, SteersByFourTimesTheSidewaysAcceleration) {
+  const TiltCase& c = GetParam();
+  Main::motioncontrol = true;
+  skipHold();
+  tilt(c.accelerationX);
+  frames(1);
+  float heading = carroprincipal::fakerotacion;
+  frames(60);
+  EXPECT_FLOAT_EQ(carroprincipal::steering, c.steering);
+  EXPECT_NEAR(carroprincipal::fakerotacion - heading, c.degreesPerSecond, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driving, TiltSteering,
+                         ::testing::Values(TiltCase{0.5f, 2, 100}, TiltCase{1.0f, 4, 200},
+                                           TiltCase{-0.25f, -1, -50}));
+
+TEST_F(Driving, BothSteeringKeysRampToTheRightInASixthOfASecond) {
+  skipHold();
+  hold({Key::Left, Key::Right});
+  frames(5);
+  EXPECT_NEAR(carroprincipal::steeringwheel, 0.5, 1e-5);
+  frames(5);
+  EXPECT_NEAR(carroprincipal::steeringwheel, 1, 1e-5);
+  frames(5);
+  EXPECT_EQ(carroprincipal::steeringwheel, 1);
+  // Steering has headed for +2 since the wheel passed 0.05: past half-way by now.
+  EXPECT_GT(carroprincipal::steering, 1);
+  EXPECT_LT(carroprincipal::steering, 2);
+  EXPECT_GT(carroprincipal::fakerotacion, 0);
+
+  hold({});
+  frames(20);  // Let go: both come back to straight within a few frames.
+  EXPECT_NEAR(carroprincipal::steeringwheel, 0, 0.01);
+  EXPECT_NEAR(carroprincipal::steering, 0, 0.01);
+}
+
+TEST_F(Driving, StartUpLevelsTheVehicleAndResetsTheRaceWideState) {
+  engine.destroyImmediate(car);
+  carroprincipal::lap = 5;
+  carroprincipal::conteo = -20;
+  carroprincipal::posicionshow = "2/4";
+  carroprincipal::lapshow = "4/3";
+  carroprincipal::choquefuerte = true;
+  GameObject& next = engine.createObject("Player");
+  next.setEulerAngles({10, 180, 5});
+  carroprincipal& second = next.addComponent<carroprincipal>();
+  second.slowrotacion = 0;
+  frames(1);
+  math::Vec3 e = next.eulerAngles();
+  EXPECT_NEAR(e.x, 0, 1e-3);
+  EXPECT_NEAR(e.y, 180, 1e-3);
+  EXPECT_NEAR(e.z, 5, 1e-3);
+  EXPECT_EQ(carroprincipal::lap, 1);
+  EXPECT_FLOAT_EQ(carroprincipal::conteo, 3 - Dt);
+  EXPECT_EQ(carroprincipal::posicionshow, "4/4");
+  EXPECT_EQ(carroprincipal::lapshow, "1/2");
+  EXPECT_FALSE(carroprincipal::choquefuerte);
+  EXPECT_EQ(carroprincipal::carro, &next);
+  EXPECT_FLOAT_EQ(carroprincipal::fakerotacion, 180);
+  // The travel heading keeps its content value and swings round after the hold.
+  EXPECT_EQ(second.slowrotacion, 0);
+  carroprincipal::conteo = 0;
+  frames(30);
+  EXPECT_GT(second.slowrotacion, 170);
+}
+
+struct PutBackCase {
+  int punto;
+  int expectedChild;
+};
+
+class PutBack : public Driving, public ::testing::WithParamInterface<PutBackCase> {
+  void TestBody() override {}
+};
+
+TEST_P(PutBack, EndOfACrashFlightPutsTheVehicleOnTheNextWaypointAtAThirdOfTopSpeed) {
+  GameObject& path = engine.createObject("_WayPoints");
+  for (int i = 0; i < 3; ++i) {
+    GameObject& wp = engine.createObject(std::to_string(i + 1), &path);
+    wp.setPosition({10.0f * i, 2, 50});
+    wp.setEulerAngles({10, 40.0f * i + 30, 0});
+  }
+  skipHold();
+  player.punto = GetParam().punto;
+  player.speed = 250;
+  carroprincipal::choquefuerte = true;
+  carroprincipal::choquemovimiento = {0.005f, 0, 0};
+  frames(1);
+
+  GameObject& wp = *path.child(GetParam().expectedChild);
+  EXPECT_FALSE(carroprincipal::choquefuerte);
+  EXPECT_TRUE(math::approxEqual(car.position(), wp.position()));
+  EXPECT_NEAR(car.eulerAngles().x, 0, 1e-3);  // The waypoint's pitch is taken off.
+  EXPECT_NEAR(carroprincipal::fakerotacion, wp.eulerAngles().y, 1e-3);
+  EXPECT_EQ(player.slowrotacion, carroprincipal::fakerotacion);
+  EXPECT_FLOAT_EQ(player.speed, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driving, PutBack,
+                         ::testing::Values(PutBackCase{1, 1},   // after waypoint 1 comes 2
+                                           PutBackCase{2, 2},   // after 2 comes 3
+                                           PutBackCase{3, 2}));  // the last one: itself
