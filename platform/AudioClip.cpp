@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/Assets.hpp"
+
 namespace {
 
 // Highest rate we accept; above it a header is more likely corrupt than real.
@@ -26,7 +28,7 @@ bool isTag(const uint8_t* p, const char* tag) {
 }
 
 [[noreturn]] void fail(const std::string& name, const std::string& what) {
-  throw std::runtime_error(name + ": " + what);
+  throw ContentError(name + ": " + what);
 }
 
 struct Format {
@@ -64,6 +66,16 @@ Format readFormat(std::span<const uint8_t> chunk, const std::string& name) {
                    " bits");
   return f;
 }
+
+const bool loaderRegistered = [] {
+  Assets::registerLoader<AudioClip>([](Assets& assets, const std::string& name) {
+    // A bare name goes through its full name, so both spellings share one decoded clip.
+    if (!std::filesystem::path(name).has_extension())
+      return assets.get<AudioClip>("sounds/" + name + ".wav");
+    return AudioClip::load(Assets::pathOf(name));
+  });
+  return true;
+}();
 
 }  // namespace
 

@@ -2,6 +2,10 @@
 // A decoded sound: interleaved 16-bit samples kept in memory, so the game can play it through
 // any audio device, re-upload it after a device change, and time it when running silent.
 // The audio system uploads it to the device lazily, the first time it is played.
+//
+// As an asset (Assets::get<AudioClip>, or a clip field in a scene file) a sound is named by its
+// path under the content root ("sounds/engine.wav") or by its bare name ("engine", meaning
+// sounds/engine.wav).
 
 #include <cstdint>
 #include <filesystem>
@@ -18,8 +22,8 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // Decodes a PCM WAV file (8- or 16-bit, mono or stereo, any rate). Throws std::runtime_error
-  // with one line "PATH: WHAT IS WRONG" when the file is missing or cannot be used.
+  // Decodes a PCM WAV file (8- or 16-bit, mono or stereo, any rate). Throws ContentError (a
+  // std::runtime_error) with one line "PATH: WHAT IS WRONG" when the file is missing or unusable.
   static std::shared_ptr<AudioClip> load(const std::filesystem::path& path);
   // Decodes the bytes of a PCM WAV file; `name` starts the error line, as the path does in load.
   static std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes,

@@ -2,80 +2,122 @@
 
 #include <algorithm>
 
-AudioSource::AudioSource(AudioSystem& system) : system_(system) {}
+#include "platform/Engine.hpp"
+#include "platform/TypeRegistry.hpp"
+
+const bool AudioSource::registered_ =
+    registerType<AudioSource>("AudioSource", [](TypeBuilder<AudioSource>& t) {
+      t.field("clip", &AudioSource::clip_).field("loop", &AudioSource::loop_);
+      t.field("volume", &AudioSource::volume_).field("pitch", &AudioSource::pitch_);
+      t.field("spatial", &AudioSource::spatial_);
+      t.field("minDistance", &AudioSource::minDistance_)
+          .field("maxDistance", &AudioSource::maxDistance_);
+      t.field("playOnAwake", &AudioSource::playOnAwake_);
+    });
 
 AudioSource::~AudioSource() {
   stop();
 }
 
+AudioSystem& AudioSource::audio() {
+  if (!system_) system_ = &AudioSystem::of(engine());
+  return *system_;
+}
+
+VoicePlacement AudioSource::placement() const {
+  VoicePlacement p{spatial_, {}, minDistance_, maxDistance_};
+  if (spatial_) p.position = gameObject().position();
+  return p;
+}
+
 VoiceSettings AudioSource::settings() const {
-  return {volume_, pitch_, loop_, placement_};
+  return {volume_, pitch_, loop_, placement()};
 }
 
 void AudioSource::placeVoices() {
-  system_.setPlacement(main_, placement_);
-  for (VoiceHandle v : oneShots_) system_.setPlacement(v, placement_);
+  if (!system_) return;
+  VoicePlacement p = placement();
+  system_->setPlacement(main_, p);
+  for (VoiceHandle v : oneShots_) system_->setPlacement(v, p);
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
-  system_.stop(main_);
+  if (system_) system_->stop(main_);
   clip_ = std::move(clip);
 }
 
 void AudioSource::setLoop(bool loop) {
   loop_ = loop;
-  system_.setLoop(main_, loop_);
+  if (system_) system_->setLoop(main_, loop_);
 }
 
 void AudioSource::setVolume(float volume) {
   volume_ = AudioSystem::clampVolume(volume);
-  system_.setVolume(main_, volume_);
+  if (system_) system_->setVolume(main_, volume_);
 }
 
 void AudioSource::setPitch(float pitch) {
   pitch_ = AudioSystem::clampPitch(pitch);
-  system_.setPitch(main_, pitch_);
+  if (system_) system_->setPitch(main_, pitch_);
 }
 
 void AudioSource::setSpatial(bool spatial) {
-  placement_.spatial = spatial;
-  placeVoices();
-}
-
-void AudioSource::setPosition(math::Vec3 position) {
-  placement_.position = position;
+  spatial_ = spatial;
   placeVoices();
 }
 
 void AudioSource::setDistances(float minDistance, float maxDistance) {
-  placement_.minDistance = minDistance;
-  placement_.maxDistance = maxDistance;
-  placement_ = AudioSystem::clampPlacement(placement_);
+  VoicePlacement p = AudioSystem::clampPlacement({spatial_, {}, minDistance, maxDistance});
+  minDistance_ = p.minDistance;
+  maxDistance_ = p.maxDistance;
   placeVoices();
 }
 
 void AudioSource::play() {
-  system_.stop(main_);
-  main_ = system_.play(clip_, settings());
+  if (!clip_ || !isActiveAndEnabled()) return;
+  audio().stop(main_);
+  main_ = audio().play(clip_, settings());
 }
 
 void AudioSource::stop() {
-  system_.stop(main_);
-  for (VoiceHandle v : oneShots_) system_.stop(v);
+  if (!system_) return;
+  system_->stop(main_);
+  for (VoiceHandle v : oneShots_) system_->stop(v);
   oneShots_.clear();
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
-  std::erase_if(oneShots_, [this](VoiceHandle v) { return !system_.isPlaying(v); });
+  if (!clip || !isActiveAndEnabled()) return;
+  AudioSystem& a = audio();
+  std::erase_if(oneShots_, [&a](VoiceHandle v) { return !a.isPlaying(v); });
   VoiceSettings s = settings();
   s.volume = AudioSystem::clampVolume(volume_ * volumeScale);
   s.loop = false;
-  if (VoiceHandle v = system_.play(std::move(clip), s)) oneShots_.push_back(v);
+  if (VoiceHandle v = a.play(std::move(clip), s)) oneShots_.push_back(v);
 }
 
 bool AudioSource::isPlaying() const {
-  return system_.isPlaying(main_) ||
+  if (!system_) return false;
+  return system_->isPlaying(main_) ||
          std::any_of(oneShots_.begin(), oneShots_.end(),
-                     [this](VoiceHandle v) { return system_.isPlaying(v); });
+                     [this](VoiceHandle v) { return system_->isPlaying(v); });
+}
+
+void AudioSource::awake() {
+  volume_ = AudioSystem::clampVolume(volume_);
+  pitch_ = AudioSystem::clampPitch(pitch_);
+  setDistances(minDistance_, maxDistance_);
+}
+
+void AudioSource::onEnable() {
+  if (playOnAwake_) play();
+}
+
+void AudioSource::onDisable() {
+  stop();
+}
+
+void AudioSource::lateUpdate() {
+  if (spatial_ && isPlaying()) placeVoices();
 }

@@ -90,7 +90,10 @@ AudioSystem::AudioSystem(AudioMode mode, int voiceLimit) {
     logSilent("RACER_AUDIO=off");
     return;
   }
-  if (deviceTaken) throw std::logic_error("AudioSystem: another audio system holds the device");
+  if (deviceTaken) {
+    logSilent("another audio system holds the device");
+    return;
+  }
 
   auto d = std::make_unique<Device>();
   {
@@ -144,6 +147,23 @@ AudioSystem::~AudioSystem() {
   alcDestroyContext(device_->context);
   alcCloseDevice(device_->device);
   deviceTaken = false;
+}
+
+AudioSystem& AudioSystem::install(Engine& engine, AudioMode mode, int voiceLimit) {
+  if (engine.module<AudioSystem>())
+    throw std::logic_error("AudioSystem: the engine already has one");
+  auto system = std::make_unique<AudioSystem>(mode, voiceLimit);
+  system->engine_ = &engine;
+  return static_cast<AudioSystem&>(engine.addModule(std::move(system)));
+}
+
+AudioSystem& AudioSystem::of(Engine& engine) {
+  if (AudioSystem* existing = engine.module<AudioSystem>()) return *existing;
+  return install(engine);
+}
+
+void AudioSystem::endFrame() {
+  if (engine_) advance(engine_->time.unscaledDeltaTime);
 }
 
 void AudioSystem::setListener(math::Vec3 position, math::Vec3 forward, math::Vec3 up) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AudioClip.hpp"
+#include "platform/Engine.hpp"
 #include "platform/math.hpp"
 
 enum class AudioMode {
@@ -45,7 +46,7 @@ struct VoiceHandle {
   explicit operator bool() const { return serial != 0; }
 };
 
-class AudioSystem {
+class AudioSystem : public EngineModule {
  public:
   // Voices sounding at once unless the constructor is told otherwise.
   static constexpr int DefaultVoiceLimit = 32;
@@ -59,13 +60,21 @@ class AudioSystem {
   static VoicePlacement clampPlacement(VoicePlacement placement);
 
   // Opens the audio device (Auto) or not (Silent); a silent system logs one line on stderr saying
-  // why. Only one system may hold the device at a time: a second Auto system while one is open
-  // throws std::logic_error. voiceLimit >= 1.
+  // why. Only one system holds the device at a time; an Auto system made while another holds it
+  // runs silent. voiceLimit >= 1 (std::invalid_argument otherwise).
   explicit AudioSystem(AudioMode mode = AudioMode::Auto, int voiceLimit = DefaultVoiceLimit);
   // Stops every sound and closes the device.
-  ~AudioSystem();
+  ~AudioSystem() override;
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
+
+  // Gives `engine` its audio system, which then advances once per frame with the real frame time.
+  // Call before anything plays; std::logic_error when the engine already has one.
+  static AudioSystem& install(Engine& engine, AudioMode mode = AudioMode::Auto,
+                              int voiceLimit = DefaultVoiceLimit);
+  // The audio system of `engine`, installed in Auto mode on first use (so headless runs, which
+  // set RACER_AUDIO=off, get a silent one).
+  static AudioSystem& of(Engine& engine);
 
   // True when no device is open and sounds are only timed.
   bool silent() const { return device_ == nullptr; }
@@ -95,8 +104,10 @@ class AudioSystem {
   void setPlacement(VoiceHandle voice, const VoicePlacement& placement);
 
   // Advances the silent clock by `seconds` of real time (>= 0) and frees the voices of sounds
-  // that have ended. The frame loop calls it once per frame.
+  // that have ended. An installed system is advanced by its engine; others by their owner.
   void advance(float seconds);
+  // End of the engine's frame: advance by the frame's unscaled time.
+  void endFrame() override;
 
  private:
   struct Device;
@@ -121,6 +132,7 @@ class AudioSystem {
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   void applyPlacement(const Voice& v);
 
+  Engine* engine_ = nullptr;  // The engine that advances this system, once installed.
   std::unique_ptr<Device> device_;
   std::vector<Voice> voices_;
   std::unordered_map<uint64_t, Upload> uploads_;  // By clip id.

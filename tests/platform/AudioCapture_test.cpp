@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "platform/AudioSource.hpp"
 #include "platform/AudioSystem.hpp"
+#include "platform/Engine.hpp"
 #include "tests/platform/audio_test_clips.hpp"
 
 namespace {
@@ -26,7 +28,7 @@ namespace {
 constexpr int OutputRate = 48000;
 constexpr float SineHz = 440;
 constexpr double SineSeconds = 0.5;
-constexpr double GapSeconds = 0.15;
+constexpr double GapSeconds = 0.1;
 
 // The capture file's path, the same in this process and in the child that inherits it.
 std::filesystem::path capturePath() {
@@ -38,20 +40,28 @@ std::filesystem::path capturePath() {
   return path;
 }
 
-// Plays `source` to its end, then leaves a gap of silence so the sounds can be told apart.
-bool playThrough(AudioSystem& audio, AudioSource& source) {
+// Plays `source` to its end in 5 ms frames, calling `halfway` once half its length has gone,
+// then leaves a gap of silence so the sounds can be told apart.
+bool playThrough(Engine& engine, AudioSource& source, const std::function<void()>& halfway = {}) {
+  using Clock = std::chrono::steady_clock;
   source.play();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  auto start = Clock::now();
+  auto half = std::chrono::duration<double>(source.clip()->duration() / source.pitch() / 2);
+  bool halfwayDone = !halfway;
   while (source.isPlaying()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (Clock::now() - start > std::chrono::seconds(3)) return false;
+    if (!halfwayDone && Clock::now() - start > half) {
+      halfway();
+      halfwayDone = true;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    audio.advance(0.005f);
+    engine.step(0.005f);
   }
   std::this_thread::sleep_for(std::chrono::duration<double>(GapSeconds));
   return true;
 }
 
-// The child's whole life: open the wave writer, play four sounds, close it (which completes the
+// The child's whole life: open the wave writer, play five sounds, close it (which completes the
 // file). Exit codes other than 0 say which step failed.
 [[noreturn]] void playIntoWaveWriter(const std::filesystem::path& conf) {
   unsetenv("RACER_AUDIO");
@@ -59,29 +69,34 @@ bool playThrough(AudioSystem& audio, AudioSource& source) {
   setenv("ALSOFT_DRIVERS", "wave", 1);
   int code = 0;
   {
-    AudioSystem audio(AudioMode::Auto);
+    Engine engine;
+    AudioSystem& audio = AudioSystem::install(engine, AudioMode::Auto);
     if (audio.silent()) std::exit(2);
-    AudioSource source(audio);
+    GameObject& speaker = engine.createObject("Speaker");
+    auto& source = speaker.addComponent<AudioSource>();
     source.setClip(sineClip(SineHz, SineSeconds));
     const math::Vec3 up = math::Vec3::up();
     std::this_thread::sleep_for(std::chrono::duration<double>(GapSeconds));
 
     // 1: heard the same everywhere, pitch 1.5.
     source.setPitch(1.5f);
-    if (!playThrough(audio, source)) code = 3;
+    if (!playThrough(engine, source)) code = 3;
     // 2: two units to the right of a listener facing forward (+z): the right speaker.
     source.setPitch(1);
     source.setSpatial(true);
-    source.setPosition({2, 0, 0});
+    speaker.setPosition({2, 0, 0});
     audio.setListener({0, 0, 0}, math::Vec3::forward(), up);
-    if (!playThrough(audio, source)) code = 3;
+    if (!playThrough(engine, source)) code = 3;
     // 3: the same place with the listener turned round: now on its left.
     audio.setListener({0, 0, 0}, -math::Vec3::forward(), up);
-    if (!playThrough(audio, source)) code = 3;
-    // 4: back to 2D at a quarter of the level.
+    if (!playThrough(engine, source)) code = 3;
+    // 4: the object crosses from the listener's right to its left halfway through the sound.
+    audio.setListener({0, 0, 0}, math::Vec3::forward(), up);
+    if (!playThrough(engine, source, [&] { speaker.setPosition({-2, 0, 0}); })) code = 3;
+    // 5: back to 2D at a quarter of the level.
     source.setSpatial(false);
     source.setVolume(0.25f);
-    if (!playThrough(audio, source)) code = 3;
+    if (!playThrough(engine, source)) code = 3;
   }
   std::exit(code);
 }
@@ -162,7 +177,7 @@ TEST(AudioCapture, TheDeviceHearsPitchPlaceAndLevel) {
   ASSERT_EQ(capture->channels(), 2);
   ASSERT_EQ(capture->sampleRate(), OutputRate);
   auto segments = soundingSegments(*capture);
-  ASSERT_EQ(segments.size(), 4u) << "expected four sounds separated by silence";
+  ASSERT_EQ(segments.size(), 5u) << "expected five sounds separated by silence";
   auto seconds = [&](Segment s) { return double(s.end - s.begin) / OutputRate; };
 
   // 1: 440 Hz at pitch 1.5 comes out at 660 Hz and lasts 0.5 s / 1.5.
@@ -179,9 +194,16 @@ TEST(AudioCapture, TheDeviceHearsPitchPlaceAndLevel) {
   EXPECT_GT(rms(*capture, segments[1], 1), 2 * rms(*capture, segments[1], 0)) << "right of the ear";
   EXPECT_GT(rms(*capture, segments[2], 0), 2 * rms(*capture, segments[2], 1)) << "listener turned";
 
-  // 4: a quarter of the volume is a quarter of the level.
-  EXPECT_NEAR(rms(*capture, segments[3], 0) / left0, 0.25, 0.02);
-  EXPECT_NEAR(rms(*capture, segments[3], 1) / right0, 0.25, 0.02);
+  // 4: the sound follows its object across; compare the first and last thirds.
+  Segment crossing = segments[3];
+  size_t third = (crossing.end - crossing.begin) / 3;
+  Segment before{crossing.begin, crossing.begin + third}, after{crossing.end - third, crossing.end};
+  EXPECT_GT(rms(*capture, before, 1), 2 * rms(*capture, before, 0)) << "starts on the right";
+  EXPECT_GT(rms(*capture, after, 0), 2 * rms(*capture, after, 1)) << "ends on the left";
+
+  // 5: a quarter of the volume is a quarter of the level.
+  EXPECT_NEAR(rms(*capture, segments[4], 0) / left0, 0.25, 0.02);
+  EXPECT_NEAR(rms(*capture, segments[4], 1) / right0, 0.25, 0.02);
 
   if (!HasFailure()) {
     std::filesystem::remove(wav);
