@@ -25,7 +25,7 @@ enum class AudioMode {
 struct VoicePlacement {
   bool spatial = false;     // false: heard the same everywhere; true: at `position`.
   math::Vec3 position;      // World position, used when spatial.
-  float minDistance = 1;    // World units within which a spatial voice is at full level (> 0).
+  float minDistance = 1;    // World units within which a spatial voice is at full level (>= 0.01).
   float maxDistance = 500;  // World units beyond which it stops getting quieter (>= minDistance).
 };
 
@@ -100,7 +100,7 @@ class AudioSystem : public EngineModule {
   void setPitch(VoiceHandle voice, float pitch);
   // Makes a playing sound loop or end at the end of its current pass.
   void setLoop(VoiceHandle voice, bool loop);
-  // Moves a playing sound; distances are raised to keep 0 < minDistance <= maxDistance.
+  // Moves a playing sound; distances are raised to keep 0.01 <= minDistance <= maxDistance.
   void setPlacement(VoiceHandle voice, const VoicePlacement& placement);
 
   // Advances the silent clock by `seconds` of real time (>= 0) and frees the voices of sounds
@@ -115,8 +115,8 @@ class AudioSystem : public EngineModule {
     std::shared_ptr<const AudioClip> clip;  // Null while the voice is free.
     uint64_t serial = 0;
     VoiceSettings settings;
-    double clipTime =
-        0;  // Silent clock: seconds into the clip (pitch 1 seconds), wraps when looping.
+    // Silent clock: how far into the clip, in clip seconds; wraps when looping.
+    double clipTime = 0;
     unsigned source = 0;  // OpenAL source name when a device is open.
   };
   struct Upload {
