@@ -20,8 +20,8 @@ struct OBB {
 
 class collisionOBB : public Script {
  public:
-  static inline std::vector<std::shared_ptr<OBB>> carrosOBB;              // Every registered box.
-  static inline std::vector<GameObject*> carrosTransOBB;  // Entry i registered box i.
+  static inline std::vector<std::shared_ptr<OBB>> carrosOBB;  // Every registered box.
+  static inline std::vector<GameObject*> carrosTransOBB;      // Entry i registered box i.
   static void resetStatics() {
     carrosOBB.clear();
     carrosTransOBB.clear();

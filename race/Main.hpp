@@ -34,12 +34,12 @@ class Main : public Script {
   static inline float dificultadS = 0.65f;  // 1 - difficulty, read by the computer drivers.
   static inline GameType gamemode = GameType::Circuito;
   static inline int32_t lapsS = 3;
-  static inline int32_t key_cur = 0;  // Steer right.
-  static inline int32_t key_cuu = 0;  // Throttle; 1 after every race-manager step.
-  static inline int32_t key_cul = 0;  // Steer left.
-  static inline int32_t key_cud = 0;  // Brake.
-  static inline int32_t key_x = 0;    // Turbo.
-  static inline bool terminado = false;  // The race is over (survival acts on it).
+  static inline int32_t key_cur = 0;             // Steer right.
+  static inline int32_t key_cuu = 0;             // Throttle; 1 after every race-manager step.
+  static inline int32_t key_cul = 0;             // Steer left.
+  static inline int32_t key_cud = 0;             // Brake.
+  static inline int32_t key_x = 0;               // Turbo.
+  static inline bool terminado = false;          // The race is over (survival acts on it).
   static inline int32_t enemigoseliminados = 0;  // Opponents taken down in survival.
   static inline bool motioncontrol = false;      // Tilt steering; kept across races.
   static inline bool turboS = true;
@@ -53,8 +53,8 @@ class Main : public Script {
   bool turbo = true;
   bool vida = false;
   bool oneTimeRun = false;
-  math::Vec2 pos{20, 40};              // Gauge position, fractions of the screen size.
-  math::Vec2 size{60, 20};             // Gauge size, percent of the screen size.
+  math::Vec2 pos{20, 40};                // Gauge position, fractions of the screen size.
+  math::Vec2 size{60, 20};               // Gauge size, percent of the screen size.
   math::Vec2 posXbordeSizeX{0.01f, 20};  // x: bar offset (fraction); y: border width (percent).
   std::shared_ptr<Texture> progressBarEmpty;
   std::shared_ptr<Texture> progressBarFull;

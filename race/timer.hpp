@@ -13,9 +13,9 @@ class timer : public Script {
   static inline float TiempoS = 1000;
   static void resetStatics() { TiempoS = 1000; }
 
-  float counter = 1000;       // Last clock value, seconds.
-  float delay = 5;            // Seconds before the clock starts.
-  float tiempoLimite = 120;   // Limit in seconds; 0 or less counts up.
+  float counter = 1000;      // Last clock value, seconds.
+  float delay = 5;           // Seconds before the clock starts.
+  float tiempoLimite = 120;  // Limit in seconds; 0 or less counts up.
   std::string prefijo = "Time: ";
   std::string sufijo = " Left";
   bool mostrarCuandoNoSeaModoDeTiempo = false;  // Show the clock outside the time modes too.

@@ -15,8 +15,7 @@
 // A scratch folder, removed when it goes (after the engine that uses it).
 struct ScratchDir {
   ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "racer-game-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "racer-game-XXXXXX").string();
     path = mkdtemp(pattern.data());
   }
   ~ScratchDir() {

@@ -12,9 +12,9 @@ class GameObject;
 
 class CarSelection : public Script {
  public:
-  std::vector<GameObject*> car;      // Vehicle display objects; the position is the number.
-  GameObject* btnStart = nullptr;    // Shown while the vehicle shown is unlocked.
-  GameObject* lockMenu = nullptr;    // Shown while it is locked.
+  std::vector<GameObject*> car;        // Vehicle display objects; the position is the number.
+  GameObject* btnStart = nullptr;      // Shown while the vehicle shown is unlocked.
+  GameObject* lockMenu = nullptr;      // Shown while it is locked.
   GameObject* NotAvailable = nullptr;  // Notice that no video is ready.
 
   // Shows the start button when "UnlockCar" + i is non-zero, the lock panel otherwise.

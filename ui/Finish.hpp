@@ -15,7 +15,7 @@ class AdsController;
 class Finish : public Script {
  public:
   // ---- Shared result ----
-  static inline bool win = false;         // The player won the race that just ended.
+  static inline bool win = false;          // The player won the race that just ended.
   static inline bool selecttrack = false;  // The continue button asks for level selection.
   static void resetStatics();
 

@@ -39,13 +39,12 @@ void Popup::resetStatics() {
   imagen = nullptr;
 }
 
-void Popup::ShowPopup(const std::string& _mensaje, float wait_time, float fade_in,
-                      float fade_out) {
+void Popup::ShowPopup(const std::string& _mensaje, float wait_time, float fade_in, float fade_out) {
   ShowPopup(_mensaje, nullptr, wait_time, fade_in, fade_out);
 }
 
-void Popup::ShowPopup(const std::string& _mensaje, std::shared_ptr<Texture> icono,
-                      float wait_time, float fade_in, float fade_out) {
+void Popup::ShowPopup(const std::string& _mensaje, std::shared_ptr<Texture> icono, float wait_time,
+                      float fade_in, float fade_out) {
   fadein = fadeinT = fade_in;
   fadeout = fadeoutT = fade_out;
   wait = wait_time;

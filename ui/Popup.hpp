@@ -34,9 +34,8 @@ class Popup : public Script {
   static void ShowPopup(const std::string& _mensaje, std::shared_ptr<Texture> icono,
                         float wait_time, float fade_in, float fade_out);
   // Raises a notification at height position_y (pixels from the top) with an icon (or none).
-  static void ShowPopup(const std::string& _mensaje, int position_y,
-                        std::shared_ptr<Texture> icono, float wait_time, float fade_in,
-                        float fade_out);
+  static void ShowPopup(const std::string& _mensaje, int position_y, std::shared_ptr<Texture> icono,
+                        float wait_time, float fade_in, float fade_out);
 
   // ---- This instance ----
   bool showing = false;  // This instance draws the notification.

@@ -21,12 +21,12 @@ class collisionOBB;
 class carroprincipal : public Script {
  public:
   // ---- Race-wide vehicle state ----
-  static inline bool choque = false;        // A wall contact waits to be resolved.
-  static inline bool choquefuerte = false;  // Hard crash: flying until put back on the track.
-  static inline math::Vec3 choquedireccion;  // Last wall contact normal x 0.25.
-  static inline float choquerotacionz = 0;   // Roll kick of a contact or a crash.
-  static inline float choquerotacionx = 0;   // Chassis pitch during a crash, 0..15.
-  static inline float choquerotaciony = 0;   // Spin direction of a crash, +1 or -1.
+  static inline bool choque = false;          // A wall contact waits to be resolved.
+  static inline bool choquefuerte = false;    // Hard crash: flying until put back on the track.
+  static inline math::Vec3 choquedireccion;   // Last wall contact normal x 0.25.
+  static inline float choquerotacionz = 0;    // Roll kick of a contact or a crash.
+  static inline float choquerotacionx = 0;    // Chassis pitch during a crash, 0..15.
+  static inline float choquerotaciony = 0;    // Spin direction of a crash, +1 or -1.
   static inline math::Vec3 choquemovimiento;  // Crash flight velocity, world units per second.
   static inline GameObject* carro = nullptr;  // The player's vehicle object.
   static inline int32_t posicionBoost = 4;    // Vehicles behind the player.

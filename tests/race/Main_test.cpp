@@ -228,8 +228,8 @@ TEST_F(RaceEnd, KeyboardFlagsFollowTheKeysButTheThrottleStaysOn) {
 TEST_F(RaceEnd, EscapeQuits) {
   begin(GameType::Circuito);
   EXPECT_FALSE(engine.quitRequested());
-  engine.input.setSource(std::make_unique<ScriptedInput>(
-      std::vector<ScriptedInput::Span>{{engine.time.frameCount + 1, 100, {Key::Escape}, std::nullopt}}));
+  engine.input.setSource(std::make_unique<ScriptedInput>(std::vector<ScriptedInput::Span>{
+      {engine.time.frameCount + 1, 100, {Key::Escape}, std::nullopt}}));
   frames(1);
   EXPECT_FALSE(engine.quitRequested());
   frames(1);

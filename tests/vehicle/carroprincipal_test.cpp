@@ -249,6 +249,6 @@ TEST_P(PutBack, EndOfACrashFlightPutsTheVehicleOnTheNextWaypointAtAThirdOfTopSpe
 }
 
 INSTANTIATE_TEST_SUITE_P(Driving, PutBack,
-                         ::testing::Values(PutBackCase{1, 1},   // after waypoint 1 comes 2
-                                           PutBackCase{2, 2},   // after 2 comes 3
+                         ::testing::Values(PutBackCase{1, 1},    // after waypoint 1 comes 2
+                                           PutBackCase{2, 2},    // after 2 comes 3
                                            PutBackCase{3, 2}));  // the last one: itself
