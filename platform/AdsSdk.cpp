@@ -11,9 +11,9 @@ namespace {
 // The full-screen ads' backdrop when the request names no "color_bg".
 constexpr math::Color DefaultBackdrop{0.16f, 0.05f, 0.3f, 1};
 
-// A video counts as watched this close to its length, so frame times that add up to 4.9999999 s
-// over five seconds still pay out.
-constexpr double PlayedTolerance = 1e-6;
+// Clock times this close count as reached, so frame times that add up to 4.9999999 s over five
+// seconds still finish a 5 s video or a 5 s load in that frame.
+constexpr double ClockTolerance = 1e-6;
 
 void drawBlockLine(DrawList2D& list, const std::string& text, math::Rect box, math::Color color) {
   drawBlockTextFitted(list, text, box, color);
@@ -157,7 +157,7 @@ void AdsSdk::workerLoop() {
     workerWake_.wait(lock, [this] { return stopping_ || handledTick_ != clockTick_; });
     if (stopping_) return;
     const uint64_t tick = clockTick_;
-    while (!jobs_.empty() && jobs_.front().dueAt <= workerClock_) {
+    while (!jobs_.empty() && jobs_.front().dueAt <= workerClock_ + ClockTolerance) {
       LoadJob job = std::move(jobs_.front());
       jobs_.erase(jobs_.begin());
       finishLoad(job);
@@ -240,7 +240,7 @@ math::Rect AdsSdk::fullScreenButtonRect(math::Vec2 screenSize) const {
 double AdsSdk::rewardedSecondsLeft() const {
   if (!fullScreen_ || fullScreen_->format != AdFormat::RewardedVideo) return 0;
   const double left = RewardedVideoAd::VideoSeconds - (time_.unscaledTime - fullScreen_->openedAt);
-  return left <= PlayedTolerance ? 0 : left;
+  return left <= ClockTolerance ? 0 : left;
 }
 
 // ---- Frame ----

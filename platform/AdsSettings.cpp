@@ -88,19 +88,6 @@ std::string AdsSettings::set(std::string_view name, std::string_view value) {
          "' (known: load-seconds, fail-rate, seed, reward-type, reward-amount)";
 }
 
-bool AdsSettings::takeArgument(std::string_view argument, std::string& error) {
-  constexpr std::string_view Prefix = "--ads-";
-  if (!argument.starts_with(Prefix)) return false;
-  argument.remove_prefix(Prefix.size());
-  const size_t equals = argument.find('=');
-  if (equals == std::string_view::npos) {
-    error = "ads option --ads-" + std::string(argument) + " needs a value: --ads-NAME=VALUE";
-    return true;
-  }
-  error = set(argument.substr(0, equals), argument.substr(equals + 1));
-  return true;
-}
-
 std::vector<std::string> AdsSettings::readJson(const std::string& text,
                                                const std::string& fileName) {
   std::vector<std::string> problems;

@@ -1,8 +1,9 @@
 #pragma once
 // How the stand-in ad server behaves: how long a load takes, how often loads fail, the seed that
 // picks the failing loads, and what a rewarded video pays. Read from content/ads.json, then the
-// environment (RACER_ADS_LOAD_SECONDS, RACER_ADS_FAIL_RATE, RACER_ADS_SEED), then command-line
-// style options ("--ads-fail-rate=1"); each later source overrides the earlier ones.
+// environment (RACER_ADS_LOAD_SECONDS, RACER_ADS_FAIL_RATE, RACER_ADS_SEED), then settings
+// set by name (AdsSdk::configure, for command-line options); each later source overrides the
+// earlier ones.
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,9 +24,6 @@ struct AdsSettings {
   // "reward-amount") from its text `value`. Returns "" when set, otherwise one error line; a bad
   // value leaves the setting unchanged.
   std::string set(std::string_view name, std::string_view value);
-  // If `argument` has the form "--ads-NAME=VALUE", sets NAME as set() does and returns true,
-  // with `error` holding the error line or "". Returns false for any other argument.
-  bool takeArgument(std::string_view argument, std::string& error);
   // Reads the JSON object `text` of file `fileName` (fields loadSeconds, failRate, seed,
   // rewardType, rewardAmount). Returns one line per problem, naming the file and the field;
   // fields with problems keep their values.
