@@ -19,7 +19,9 @@ const char* adFormatName(AdFormat format);
 
 class Ad {
  public:
+  // Leaves the SDK: its events are no longer delivered, a full-screen ad it showed stays up.
   virtual ~Ad();
+  // A handle stands for one ad; it is never copied.
   Ad(const Ad&) = delete;
   Ad& operator=(const Ad&) = delete;
 
@@ -42,6 +44,7 @@ class Ad {
   AdEvent<AdEventArgs> onAdLeavingApplication;        // The player tapped through the ad.
 
  protected:
+  // Joins `sdk` as an ad of `format` for `adUnitId`, not loaded.
   Ad(AdsSdk& sdk, AdFormat format, std::string adUnitId);
   // Starts a load with `request`; the result arrives as onAdLoaded or onAdFailedToLoad. A load
   // asked for while another is under way replaces it: only the newer one reports.
@@ -50,6 +53,7 @@ class Ad {
   void release();
   // The SDK, or null once released or once the SDK is gone.
   AdsSdk* sdk() const { return sdk_; }
+  // Changes the ad unit id that later loads use.
   void setAdUnitId(std::string id) { adUnitId_ = std::move(id); }
 
  private:

@@ -31,7 +31,9 @@ struct Reward {
 template <class Args>
 class AdEvent {
  public:
+  // A handler: the ad that raised the event, and the event's arguments.
   using Handler = std::function<void(Ad& sender, const Args& args)>;
+  // Identifies one subscribed handler, for unsubscribe.
   using Subscription = uint64_t;
 
   // Adds `handler` after the ones subscribed before it; returns the id that unsubscribes it.

@@ -20,6 +20,7 @@ class AdsModule : public EngineModule {
   explicit AdsModule(Engine& engine);
   // An SDK on `engine`'s time with `settings` as they are (tests).
   AdsModule(Engine& engine, AdsSettings settings);
+  // Ends the SDK (its worker thread) with the engine.
   ~AdsModule() override;
 
   // The ads SDK of `engine`; adds an AdsModule to it on first use.
@@ -27,9 +28,13 @@ class AdsModule : public EngineModule {
   // This module's SDK.
   AdsSdk& sdk() { return sdk_; }
 
+  // Makes the helper object once a scene is open, then runs AdsSdk::update.
   void beginFrame() override;
+  // Holds a full-screen ad's pause against time scales set by the steps of this frame.
   void afterLateUpdate() override;
+  // The same after the GUI pass, so the next frame's game time stays frozen.
   void endFrame() override;
+  // Forgets the helper object when something destroys it; the next frame makes a new one.
   void objectDestroyed(GameObject& object) override;
 
  private:

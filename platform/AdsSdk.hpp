@@ -45,6 +45,7 @@ class AdsSdk {
   explicit AdsSdk(Time& time, AdsSettings settings = {});
   // Stops the worker; a pause it holds is given back; handles the game still holds go inert.
   ~AdsSdk();
+  // One SDK per engine; never copied.
   AdsSdk(const AdsSdk&) = delete;
   AdsSdk& operator=(const AdsSdk&) = delete;
 

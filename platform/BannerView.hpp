@@ -11,6 +11,7 @@ class BannerView : public Ad {
  public:
   // A banner for `adUnitId` of `size` dp at `position`, visible but empty until it loads.
   BannerView(AdsSdk& sdk, std::string adUnitId, AdSize size, AdPosition position);
+  // Takes the banner off the screen for good.
   ~BannerView() override;
 
   // Loads a banner creative with `request`; raises onAdLoaded or onAdFailedToLoad later.

@@ -10,6 +10,7 @@ class InterstitialAd : public Ad {
  public:
   // An interstitial for `adUnitId`, not loaded yet.
   InterstitialAd(AdsSdk& sdk, std::string adUnitId);
+  // As destroy().
   ~InterstitialAd() override;
 
   // Loads a creative with `request`; raises onAdLoaded or onAdFailedToLoad later.

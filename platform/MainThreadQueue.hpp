@@ -11,6 +11,7 @@
 
 class MainThreadQueue {
  public:
+  // A piece of work for the main thread.
   using Task = std::function<void()>;
 
   // Queues `task` to run on the next drain. Callable from any thread.
