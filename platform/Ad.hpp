@@ -30,7 +30,7 @@ class Ad {
   // The ad unit id this ad loads for (the rewarded video: that of its latest load).
   const std::string& adUnitId() const { return adUnitId_; }
   // True once the latest load has succeeded and the ad has not been shown since; a full-screen
-  // ad that answers true can be shown.
+  // ad that answers true shows, unless another full-screen ad is already up.
   bool isLoaded() const { return state_ == LoadState::Loaded; }
   // True from a load call until its result has been delivered.
   bool isLoading() const { return state_ == LoadState::Loading; }
