@@ -1,8 +1,19 @@
 #include "ads/AdsController.hpp"
 
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/AdsModule.hpp"
+#include "platform/AdsSdk.hpp"
+#include "platform/Assets.hpp"
 #include "platform/Engine.hpp"
+#include "platform/SavedStore.hpp"
 #include "platform/TypeRegistry.hpp"
 #include "ui/CarSelection.hpp"
+#include "ui/saved_keys.hpp"
 
 static const bool registered =
     registerType<AdsController>("AdsController", [](TypeBuilder<AdsController>& t) {
@@ -10,8 +21,22 @@ static const bool registered =
           .field("BannerId", &AdsController::BannerId)
           .field("InterstitialId", &AdsController::InterstitialId)
           .field("RewardedVideoId", &AdsController::RewardedVideoId);
+      t.operation("ShowBanner", &AdsController::ShowBanner)
+          .operation("HideBanner", &AdsController::HideBanner)
+          .operation("ShowInterstitial", &AdsController::ShowInterstitial)
+          .operation("RequestInterstitial", &AdsController::RequestInterstitial);
       t.resetStatics(&AdsController::resetStatics);
     });
+
+namespace {
+
+constexpr const char* SettingsFile = "ads_settings.json";
+
+void log(const std::string& line) {
+  std::cout << line << std::endl;
+}
+
+}  // namespace
 
 void AdsController::awake() {
   if (instance && instance != this) {
@@ -23,16 +48,222 @@ void AdsController::awake() {
   engine().keepAcrossLoads(gameObject());
 }
 
+void AdsController::readSettings() {
+  const std::string file = Assets::pathOf(SettingsFile).string();
+  std::ifstream in(file);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot be read; the advertising identifiers stay empty\n",
+                 file.c_str());
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object()) {
+    std::fprintf(stderr, "%s: expected a JSON object of identifiers\n", file.c_str());
+    return;
+  }
+  for (auto [name, target] : {std::pair{"appId", &appId}, std::pair{"BannerId", &BannerId},
+                              std::pair{"InterstitialId", &InterstitialId},
+                              std::pair{"RewardedVideoId", &RewardedVideoId}}) {
+    if (!target->empty()) continue;  // The scene's value wins.
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_string())
+      std::fprintf(stderr, "%s: field %s: expected a text\n", file.c_str(), name);
+    else
+      *target = it->get<std::string>();
+  }
+}
+
+void AdsController::start() {
+  if (instance != this) return;  // A copy on its way out.
+  if (appId.empty() || BannerId.empty() || InterstitialId.empty() || RewardedVideoId.empty())
+    readSettings();
+  AdsSdk& sdk = AdsModule::sdkOf(engine());
+  sdk.setPauseOnFullScreenAd(true);
+  sdk.initialize(appId);
+  rewardBasedVideo = &sdk.rewardedVideo();
+
+  RewardedVideoAd& v = *rewardBasedVideo;
+  auto on = [this](auto& event, auto handler) {
+    auto id = event.subscribe(
+        [this, handler](Ad& sender, const auto& args) { (this->*handler)(sender, args); });
+    unsubscribers.push_back([&event, id] { event.unsubscribe(id); });
+  };
+  on(v.onAdLoaded, &AdsController::HandleRewardBasedVideoLoaded);
+  on(v.onAdFailedToLoad, &AdsController::HandleRewardBasedVideoFailedToLoad);
+  on(v.onAdOpening, &AdsController::HandleRewardBasedVideoOpened);
+  on(v.onAdStarted, &AdsController::HandleRewardBasedVideoStarted);
+  on(v.onAdRewarded, &AdsController::HandleRewardBasedVideoRewarded);
+  on(v.onAdClosed, &AdsController::HandleRewardBasedVideoClosed);
+  on(v.onAdLeavingApplication, &AdsController::HandleRewardBasedVideoLeftApplication);
+
+  RequestInterstitial();
+  RequestBanner();
+  RequestRewardBasedVideo();
+}
+
 void AdsController::onDestroy() {
+  unsubscribe();
   if (instance == this) instance = nullptr;
+}
+
+void AdsController::unsubscribe() {
+  for (auto& u : unsubscribers) u();
+  unsubscribers.clear();
+}
+
+bool AdsController::noAds() {
+  return engine().store().getInt(saved_keys::NoAds, saved_keys::NoAdsDefault) == 1;
+}
+
+void AdsController::ShowBanner() {
+  if (!noAds() && bannerView) bannerView->show();
+}
+
+void AdsController::HideBanner() {
+  if (bannerView) bannerView->hide();
+}
+
+void AdsController::ShowInterstitial() {
+  if (noAds()) return;
+  if (interstitial && interstitial->isLoaded()) interstitial->show();
+  RequestInterstitial();
+}
+
+void AdsController::RequestInterstitial() {
+  interstitial = std::make_unique<InterstitialAd>(AdsModule::sdkOf(engine()), InterstitialId);
+  interstitial->load(AdRequest{});
+}
+
+void AdsController::RequestBanner() {
+  bannerView = std::make_unique<BannerView>(AdsModule::sdkOf(engine()), BannerId, AdSize::banner(),
+                                            AdPosition::Bottom);
+  bannerView->load(AdRequest{});
+  bannerView->hide();
+}
+
+void AdsController::RequestRewardBasedVideo() {
+  if (rewardBasedVideo) rewardBasedVideo->load(CreateAdRequest(), RewardedVideoId);
+}
+
+AdRequest AdsController::CreateAdRequest() {
+  return AdRequest::Builder()
+      .addTestDevice(AdRequest::TestDeviceSimulator)
+      .addTestDevice("0123456789ABCDEF0123456789ABCDEF")
+      .addKeyword("game")
+      .setGender(Gender::Male)
+      .setBirthday(1985, 1, 1)
+      .tagForChildDirectedTreatment(false)
+      .addExtra("color_bg", "9B30FF")
+      .build();
+}
+
+void AdsController::ShowRewardBasedVideo(GameObject& carselection) {
+  // The page remembered is dropped when it is destroyed with its scene (forgetCarSelection).
+  if (!carSelectionScript) carSelectionScript = carselection.getComponent<CarSelection>();
+  if (rewardBasedVideo && rewardBasedVideo->isLoaded()) {
+    rewardBasedVideo->show();
+    RequestRewardBasedVideo();
+  } else {
+    RequestRewardBasedVideo();
+    if (carSelectionScript) carSelectionScript->startRoutine(carSelectionScript->DelayMessage());
+  }
 }
 
 void AdsController::forgetCarSelection(CarSelection& page) {
   if (carSelectionScript == &page) carSelectionScript = nullptr;
 }
 
-void AdsController::ShowBanner() {}
-void AdsController::HideBanner() {}
-void AdsController::ShowInterstitial() {}
-void AdsController::RequestInterstitial() {}
-void AdsController::ShowRewardBasedVideo(GameObject&) {}
+void AdsController::HandleRewardBasedVideoLoaded(Ad&, const AdEventArgs&) {
+  log("HandleRewardBasedVideoLoaded event received");
+}
+
+void AdsController::HandleRewardBasedVideoFailedToLoad(Ad&, const AdFailedToLoadEventArgs& args) {
+  log("HandleRewardBasedVideoFailedToLoad event received with message: " + args.message);
+}
+
+void AdsController::HandleRewardBasedVideoOpened(Ad&, const AdEventArgs&) {
+  log("HandleRewardBasedVideoOpened event received");
+}
+
+void AdsController::HandleRewardBasedVideoStarted(Ad&, const AdEventArgs&) {
+  log("HandleRewardBasedVideoStarted event received");
+}
+
+void AdsController::HandleRewardBasedVideoRewarded(Ad&, const Reward& reward) {
+  std::ostringstream amount;
+  amount << reward.amount;
+  log("HandleRewardBasedVideoRewarded event received for " + amount.str() + " " + reward.type);
+  // A reward with no page to pay (it was left meanwhile) unlocks nothing.
+  if (!carSelectionScript) return;
+  int i = carSelectionScript->Current_Car();
+  engine().store().setInt(saved_keys::unlockCar(i), 1);
+  carSelectionScript->Check_Car_Status(carSelectionScript->Current_Car());
+}
+
+void AdsController::HandleRewardBasedVideoClosed(Ad&, const AdEventArgs&) {
+  log("HandleRewardBasedVideoClosed event received");
+}
+
+void AdsController::HandleRewardBasedVideoLeftApplication(Ad&, const AdEventArgs&) {
+  log("HandleRewardBasedVideoLeftApplication event received");
+}
+
+void AdsController::HandleAdLoaded(Ad&, const AdEventArgs&) {
+  log("HandleAdLoaded event received");
+}
+
+void AdsController::HandleAdFailedToLoad(Ad&, const AdFailedToLoadEventArgs& args) {
+  log("HandleFailedToReceiveAd event received with message: " + args.message);
+}
+
+void AdsController::HandleAdOpened(Ad&, const AdEventArgs&) {
+  log("HandleAdOpened event received");
+}
+
+void AdsController::HandleAdClosed(Ad&, const AdEventArgs&) {
+  log("HandleAdClosed event received");
+}
+
+void AdsController::HandleAdLeftApplication(Ad&, const AdEventArgs&) {
+  log("HandleAdLeftApplication event received");
+}
+
+void AdsController::HandleInterstitialLoaded(Ad&, const AdEventArgs&) {
+  log("HandleInterstitialLoaded event received");
+}
+
+void AdsController::HandleInterstitialFailedToLoad(Ad&, const AdFailedToLoadEventArgs& args) {
+  log("HandleInterstitialFailedToLoad event received with message: " + args.message);
+}
+
+void AdsController::HandleInterstitialOpened(Ad&, const AdEventArgs&) {
+  log("HandleInterstitialOpened event received");
+}
+
+void AdsController::HandleInterstitialClosed(Ad&, const AdEventArgs&) {
+  log("HandleInterstitialClosed event received");
+}
+
+void AdsController::HandleInterstitialLeftApplication(Ad&, const AdEventArgs&) {
+  log("HandleInterstitialLeftApplication event received");
+}
+
+void AdsController::HandleNativeExpressAdLoaded(Ad&, const AdEventArgs&) {
+  log("HandleNativeExpressAdAdLoaded event received");
+}
+
+void AdsController::HandleNativeExpresseAdFailedToLoad(Ad&, const AdFailedToLoadEventArgs& args) {
+  log("HandleNativeExpressAdFailedToReceiveAd event received with message: " + args.message);
+}
+
+void AdsController::HandleNativeExpressAdOpened(Ad&, const AdEventArgs&) {
+  log("HandleNativeExpressAdAdOpened event received");
+}
+
+void AdsController::HandleNativeExpressAdClosed(Ad&, const AdEventArgs&) {
+  log("HandleNativeExpressAdAdClosed event received");
+}
+
+void AdsController::HandleNativeExpressAdLeftApplication(Ad&, const AdEventArgs&) {
+  log("HandleNativeExpressAdAdLeftApplication event received");
+}

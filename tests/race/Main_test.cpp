@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "ads/AdsController.hpp"
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
+#include "platform/AdsModule.hpp"
+#include "platform/AdsSdk.hpp"
 #include "platform/SavedStore.hpp"
 #include "race/timer.hpp"
 #include "tests/game_fixture.hpp"
@@ -254,3 +259,49 @@ TEST_F(RaceEnd, GaugeFillGrowsFromTheLeftAndStopsAtFull) {
     EXPECT_EQ(r.full, (math::Rect{153.6f, 576, c.fillWidth, 36})) << c.turbo;
   }
 }
+
+namespace {
+
+struct Ending {
+  GameType mode;
+  std::function<void()> end;
+};
+
+class OneInterstitialPerRace : public RaceEnd, public ::testing::WithParamInterface<Ending> {
+  void TestBody() override {}
+};
+
+}  // namespace
+
+TEST_P(OneInterstitialPerRace, IsRequestedOnTheFirstEndedFrameAndNeverAgain) {
+  AdsSettings settings;
+  settings.loadSeconds = 0.1;
+  settings.failRate = 0;
+  AdsSdk& sdk =
+      static_cast<AdsModule&>(engine.addModule(std::make_unique<AdsModule>(engine, settings)))
+          .sdk();
+  AdsController& ads = engine.createObject("Ads").addComponent<AdsController>();
+  begin(GetParam().mode);
+  frames(20);
+  InterstitialAd* loaded = ads.interstitialAd();
+  ASSERT_TRUE(loaded->isLoaded());
+
+  GetParam().end();
+  frames(1);
+  EXPECT_TRUE(finish.enabled());
+  EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::Interstitial);
+  InterstitialAd* next = ads.interstitialAd();
+  EXPECT_NE(next, loaded);
+  frames(120);
+  EXPECT_EQ(ads.interstitialAd(), next);
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceEnd, OneInterstitialPerRace,
+                         ::testing::Values(Ending{GameType::Circuito,
+                                                  [] { carroprincipal::lap = 4; }},
+                                           Ending{GameType::Survival,
+                                                  [] {
+                                                    Main::terminado = true;
+                                                    Finish::win = false;
+                                                  }},
+                                           Ending{GameType::Tiempo, [] { timer::TiempoS = 0; }}));

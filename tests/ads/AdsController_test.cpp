@@ -1,0 +1,252 @@
+#include "ads/AdsController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/AdsModule.hpp"
+#include "platform/AdsSdk.hpp"
+#include "platform/SavedStore.hpp"
+#include "tests/game_fixture.hpp"
+#include "ui/CarSelection.hpp"
+#include "ui/saved_keys.hpp"
+
+namespace {
+
+constexpr int LoadFrames = 40;  // Loads take 0.5 s here; a little more than that at 60 frames/s.
+
+// An advertising stand-in whose loads always succeed after 0.5 s, and the controller on it.
+struct Ads : GameTest {
+  AdsSdk& sdk = addSdk();
+  GameObject& holder = engine.createObject("Ads");
+  AdsController& ads = holder.addComponent<AdsController>();
+
+  AdsSdk& addSdk() {
+    AdsSettings settings;
+    settings.loadSeconds = 0.5;
+    settings.failRate = 0;
+    settings.rewardType = "cars";
+    settings.rewardAmount = 2.5;
+    return static_cast<AdsModule&>(engine.addModule(std::make_unique<AdsModule>(engine, settings)))
+        .sdk();
+  }
+  void noAds() { engine.store().setInt(saved_keys::NoAds, 1); }
+};
+
+// The car-selection page with four vehicles, vehicle `shown` on display and locked.
+struct CarPage {
+  GameObject& page;
+  CarSelection& selection;
+  GameObject& start;
+  GameObject& lock;
+  GameObject& notice;
+
+  CarPage(Engine& e, int shown)
+      : page(e.createObject("CarSelection")),
+        selection(page.addComponent<CarSelection>()),
+        start(e.createObject("Start", &page)),
+        lock(e.createObject("Lock", &page)),
+        notice(e.createObject("NotAvailable", &page)) {
+    for (int i = 0; i < 4; ++i) {
+      GameObject& car = e.createObject("Car" + std::to_string(i), &page);
+      car.setActive(i == shown);
+      selection.car.push_back(&car);
+    }
+    selection.btnStart = &start;
+    selection.lockMenu = &lock;
+    selection.NotAvailable = &notice;
+    notice.setActive(false);
+    start.setActive(false);
+  }
+};
+
+}  // namespace
+
+TEST_F(Ads, StartsTheServiceWithTheIdentifiersFromTheSettingsFile) {
+  frames(1);
+  EXPECT_TRUE(sdk.initialized());
+  EXPECT_EQ(sdk.applicationId(), "racer-app-local");
+  EXPECT_TRUE(sdk.pauseOnFullScreenAd());
+  ASSERT_NE(ads.interstitialAd(), nullptr);
+  EXPECT_EQ(ads.interstitialAd()->adUnitId(), "racer-interstitial-local");
+  EXPECT_TRUE(ads.interstitialAd()->request().empty());
+  ASSERT_NE(ads.banner(), nullptr);
+  EXPECT_EQ(ads.banner()->adUnitId(), "racer-banner-local");
+  EXPECT_FALSE(ads.banner()->visible());  // Hidden until the game pauses.
+  EXPECT_EQ(ads.banner()->position(), AdPosition::Bottom);
+  EXPECT_EQ(ads.banner()->size(), AdSize::banner());
+  ASSERT_EQ(ads.rewardedVideo(), &sdk.rewardedVideo());
+  const AdRequest& r = sdk.rewardedVideo().request();
+  EXPECT_EQ(r.testDevices(),
+            (std::vector<std::string>{"SIMULATOR", "0123456789ABCDEF0123456789ABCDEF"}));
+  EXPECT_EQ(r.keywords(), std::vector<std::string>{"game"});
+  EXPECT_EQ(r.gender(), Gender::Male);
+  EXPECT_EQ(r.birthday(), (BirthDate{1985, 1, 1}));
+  EXPECT_EQ(r.childDirected(), false);
+  EXPECT_EQ(r.extra("color_bg"), "9B30FF");
+  EXPECT_EQ(sdk.rewardedVideo().adUnitId(), "racer-rewarded-local");
+}
+
+TEST_F(Ads, InterstitialWithNothingLoadedShowsNothingAndAsksForANewOne) {
+  frames(1);
+  InterstitialAd* first = ads.interstitialAd();
+  ads.ShowInterstitial();
+  EXPECT_NE(ads.interstitialAd(), first);
+  EXPECT_TRUE(ads.interstitialAd()->isLoading());
+  frames(1);
+  EXPECT_FALSE(sdk.fullScreenAdShowing());
+}
+
+TEST_F(Ads, LoadedInterstitialShowsAndTheNextOneStartsLoading) {
+  frames(LoadFrames);
+  ASSERT_TRUE(ads.interstitialAd()->isLoaded());
+  ads.ShowInterstitial();
+  EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::Interstitial);
+  EXPECT_TRUE(ads.interstitialAd()->isLoading());
+}
+
+TEST_F(Ads, NoAdsHidesBannersAndInterstitialsButNotRewardedVideos) {
+  noAds();
+  frames(LoadFrames);
+  ads.ShowBanner();
+  EXPECT_FALSE(ads.banner()->visible());
+
+  InterstitialAd* loaded = ads.interstitialAd();
+  ASSERT_TRUE(loaded->isLoaded());
+  ads.ShowInterstitial();
+  EXPECT_FALSE(sdk.fullScreenAdShowing());
+  EXPECT_EQ(ads.interstitialAd(), loaded);  // Not even a new request.
+
+  engine.store().setInt(saved_keys::NoAds, 0);
+  ads.ShowBanner();
+  EXPECT_TRUE(ads.banner()->visible());
+  noAds();
+  ads.HideBanner();
+  EXPECT_FALSE(ads.banner()->visible());
+
+  CarPage page(engine, 1);
+  ads.ShowRewardBasedVideo(page.page);
+  EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::RewardedVideo);
+}
+
+TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
+  CarPage page(engine, 3);
+  frames(LoadFrames);
+  ::testing::internal::CaptureStdout();
+  ads.ShowRewardBasedVideo(page.page);
+  ASSERT_EQ(sdk.fullScreenFormat(), AdFormat::RewardedVideo);
+  frames(60 * 6);  // The video plays its five seconds and pays out.
+  std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("HandleRewardBasedVideoOpened event received\n"), std::string::npos);
+  EXPECT_NE(log.find("HandleRewardBasedVideoStarted event received\n"), std::string::npos);
+  EXPECT_NE(log.find("HandleRewardBasedVideoRewarded event received for 2.5 cars\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("HandleRewardBasedVideoClosed event received\n"), std::string::npos);
+  EXPECT_EQ(engine.store().getInt(saved_keys::unlockCar(3), 0), 1);
+  EXPECT_FALSE(engine.store().hasKey(saved_keys::unlockCar(0)));
+  EXPECT_TRUE(page.start.activeSelf());
+  EXPECT_FALSE(page.lock.activeSelf());
+}
+
+TEST_F(Ads, NoVideoReadyShowsTheNoticeForASecondAndAsksForAnother) {
+  CarPage page(engine, 2);
+  frames(1);
+  ads.ShowRewardBasedVideo(page.page);
+  EXPECT_FALSE(sdk.fullScreenAdShowing());
+  EXPECT_TRUE(page.notice.activeSelf());
+  EXPECT_TRUE(sdk.rewardedVideo().isLoading());
+  frames(30);
+  EXPECT_TRUE(page.notice.activeSelf());
+  frames(35);
+  EXPECT_FALSE(page.notice.activeSelf());
+  // Loaded by now: a second press plays it.
+  ads.ShowRewardBasedVideo(page.page);
+  EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::RewardedVideo);
+}
+
+TEST_F(Ads, APageLeftBehindIsNoLongerRewarded) {
+  auto page = std::make_unique<CarPage>(engine, 1);
+  frames(LoadFrames);
+  ads.ShowRewardBasedVideo(page->page);
+  engine.destroy(page->page);
+  page.reset();
+  frames(60 * 6);
+  EXPECT_FALSE(engine.store().hasKey(saved_keys::unlockCar(1)));
+
+  // A later page is remembered in its place.
+  CarPage next(engine, 2);
+  frames(LoadFrames);
+  ads.ShowRewardBasedVideo(next.page);
+  frames(60 * 6);
+  EXPECT_EQ(engine.store().getInt(saved_keys::unlockCar(2), 0), 1);
+}
+
+TEST_F(Ads, ASecondControllerRemovesItselfAndTheFirstOutlivesSceneLoads) {
+  frames(1);
+  ASSERT_EQ(AdsController::Instance(), &ads);
+  GameObject& other = engine.createObject("MoreAds");
+  other.addComponent<AdsController>();
+  frames(1);
+  EXPECT_EQ(AdsController::Instance(), &ads);
+  EXPECT_EQ(engine.find("MoreAds"), nullptr);
+  engine.unloadAllScenes();
+  EXPECT_EQ(engine.find("Ads"), &holder);
+  EXPECT_EQ(AdsController::Instance(), &ads);
+}
+
+TEST_F(Ads, EveryHandlerWritesItsLogLine) {
+  using H = AdsController;
+  Ad& sender = sdk.rewardedVideo();
+  const AdEventArgs none;
+  const AdFailedToLoadEventArgs failed{"no fill"};
+  struct Case {
+    std::function<void()> call;
+    std::string line;
+  };
+  auto plain = [&](void (H::*h)(Ad&, const AdEventArgs&)) {
+    return [&, h] { (ads.*h)(sender, none); };
+  };
+  auto failure = [&](void (H::*h)(Ad&, const AdFailedToLoadEventArgs&)) {
+    return [&, h] { (ads.*h)(sender, failed); };
+  };
+  const Case cases[] = {
+      {plain(&H::HandleRewardBasedVideoLoaded), "HandleRewardBasedVideoLoaded event received"},
+      {failure(&H::HandleRewardBasedVideoFailedToLoad),
+       "HandleRewardBasedVideoFailedToLoad event received with message: no fill"},
+      {plain(&H::HandleRewardBasedVideoOpened), "HandleRewardBasedVideoOpened event received"},
+      {plain(&H::HandleRewardBasedVideoStarted), "HandleRewardBasedVideoStarted event received"},
+      {[&] {
+         ads.HandleRewardBasedVideoRewarded(sender, Reward{"coins", 1});
+       },
+       "HandleRewardBasedVideoRewarded event received for 1 coins"},
+      {plain(&H::HandleRewardBasedVideoClosed), "HandleRewardBasedVideoClosed event received"},
+      {plain(&H::HandleRewardBasedVideoLeftApplication),
+       "HandleRewardBasedVideoLeftApplication event received"},
+      {plain(&H::HandleAdLoaded), "HandleAdLoaded event received"},
+      {failure(&H::HandleAdFailedToLoad),
+       "HandleFailedToReceiveAd event received with message: no fill"},
+      {plain(&H::HandleAdOpened), "HandleAdOpened event received"},
+      {plain(&H::HandleAdClosed), "HandleAdClosed event received"},
+      {plain(&H::HandleAdLeftApplication), "HandleAdLeftApplication event received"},
+      {plain(&H::HandleInterstitialLoaded), "HandleInterstitialLoaded event received"},
+      {failure(&H::HandleInterstitialFailedToLoad),
+       "HandleInterstitialFailedToLoad event received with message: no fill"},
+      {plain(&H::HandleInterstitialOpened), "HandleInterstitialOpened event received"},
+      {plain(&H::HandleInterstitialClosed), "HandleInterstitialClosed event received"},
+      {plain(&H::HandleInterstitialLeftApplication),
+       "HandleInterstitialLeftApplication event received"},
+      {plain(&H::HandleNativeExpressAdLoaded), "HandleNativeExpressAdAdLoaded event received"},
+      {failure(&H::HandleNativeExpresseAdFailedToLoad),
+       "HandleNativeExpressAdFailedToReceiveAd event received with message: no fill"},
+      {plain(&H::HandleNativeExpressAdOpened), "HandleNativeExpressAdAdOpened event received"},
+      {plain(&H::HandleNativeExpressAdClosed), "HandleNativeExpressAdAdClosed event received"},
+      {plain(&H::HandleNativeExpressAdLeftApplication),
+       "HandleNativeExpressAdAdLeftApplication event received"},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStdout();
+    c.call();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line + "\n");
+  }
+}
