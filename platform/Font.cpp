@@ -66,7 +66,8 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& regular,
   auto openFace = [](const std::filesystem::path& path) {
     auto face = std::make_unique<Face>();
     face->data = readFile(path);
-    int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+    // stb_truetype trusts its input; a file shorter than a font header is refused first.
+    int offset = face->data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset))
       throw ContentError(path.string() + ": not a TrueType font");
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);

@@ -13,10 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Assets.hpp"
 #include "platform/Texture.hpp"
 #include "platform/math.hpp"
-
-class Assets;
 
 // One baked glyph of one size and weight.
 struct Glyph {
