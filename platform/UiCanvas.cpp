@@ -30,9 +30,10 @@ T* enabledPart(const GameObject& o) {
 float UiCanvas::scale() const {
   math::Vec2 screen = engine().screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-  float m = math::clamp01(matchWidthOrHeight);
-  return std::pow(screen.x / referenceResolution.x, 1 - m) *
-         std::pow(screen.y / referenceResolution.y, m);
+  // In double so that equal width and height ratios give exactly that ratio.
+  double m = math::clamp01(matchWidthOrHeight);
+  return static_cast<float>(std::pow(double(screen.x) / referenceResolution.x, 1 - m) *
+                            std::pow(double(screen.y) / referenceResolution.y, m));
 }
 
 math::Rect UiCanvas::rectOf(const GameObject& object) {

@@ -17,8 +17,8 @@ std::shared_ptr<Font> standardFont() {
   return Font::load(*regular, *bold);
 }
 
-#define REQUIRE_FONT(font)                                                              \
-  auto font = standardFont();                                                           \
+#define REQUIRE_FONT(font)    \
+  auto font = standardFont(); \
   if (!font) GTEST_SKIP() << "DejaVuSans.ttf not installed (package fonts-dejavu-core)"
 
 // Greatest coverage inside a glyph's place in its atlas page.

@@ -1,11 +1,11 @@
 #include "platform/GuiSkin.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 
 #include "platform/Assets.hpp"
@@ -24,8 +24,8 @@ std::shared_ptr<Texture> picture(const std::string& name) {
 class ContentFolder {
  public:
   ContentFolder() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("racer-skin-test-" + std::to_string(::getpid()));
+    root_ =
+        std::filesystem::temp_directory_path() / ("racer-skin-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "skins");
     if (const char* old = std::getenv("RACER_CONTENT")) old_ = old;
     ::setenv("RACER_CONTENT", root_.c_str(), 1);
@@ -109,8 +109,7 @@ TEST(GuiSkin, MistakesNameTheFileAndTheField) {
       ADD_FAILURE() << "accepted " << c.description;
     } catch (const ContentError& e) {
       std::string message = e.what();
-      EXPECT_EQ(message.rfind(std::string("skins/bad.json: ") + c.field + ":", 0), 0u)
-          << message;
+      EXPECT_EQ(message.rfind(std::string("skins/bad.json: ") + c.field + ":", 0), 0u) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
     }
   }

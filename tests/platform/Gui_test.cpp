@@ -30,7 +30,9 @@ std::shared_ptr<Texture> picture(const std::string& name) {
   return t;
 }
 
-bool fontInstalled() { return Font::findFile("DejaVuSans.ttf").has_value(); }
+bool fontInstalled() {
+  return Font::findFile("DejaVuSans.ttf").has_value();
+}
 
 struct GuiTest : ::testing::Test {
   Engine engine;

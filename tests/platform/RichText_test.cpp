@@ -93,14 +93,10 @@ TEST(RichText, ReadsColoursInEveryForm) {
     std::optional<math::Color> expected;
   };
   const ColorCase cases[] = {
-      {"#FFFFFF", White},
-      {"#ff000000", math::Color{1, 0, 0, 0}},
-      {"#999999", Grey},
-      {"RED", Red},
-      {"#FFF", std::nullopt},
-      {"#FFFFFFF", std::nullopt},
-      {"FFFFFF", std::nullopt},
-      {"chartreuse", std::nullopt},
+      {"#FFFFFF", White},       {"#ff000000", math::Color{1, 0, 0, 0}},
+      {"#999999", Grey},        {"RED", Red},
+      {"#FFF", std::nullopt},   {"#FFFFFFF", std::nullopt},
+      {"FFFFFF", std::nullopt}, {"chartreuse", std::nullopt},
       {"", std::nullopt},
   };
   for (auto& c : cases) {
