@@ -6,10 +6,6 @@
 
 namespace {
 
-math::Color multiply(math::Color a, math::Color b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 math::Rect inset(math::Rect r, const GuiPadding& p) {
   return {r.x + p.left, r.y + p.top, std::max(0.0f, r.width - p.left - p.right),
           std::max(0.0f, r.height - p.top - p.bottom)};
@@ -95,7 +91,7 @@ std::shared_ptr<Font> Gui::fontFor(const GuiStyle& style) {
 
 void Gui::drawQuad(math::Rect rect, const std::shared_ptr<Texture>& texture, math::Color color,
                    bool alphaOnly, math::Rect uv) {
-  math::Color c = multiply(color, color_);
+  math::Color c = color * color_;
   if (c.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
   engine_.overlay().add(Quad2D{rect, uv, texture, c, alphaOnly});
 }

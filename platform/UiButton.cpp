@@ -14,10 +14,6 @@ const bool registered = registerType<UiButton>("UiButton", [](TypeBuilder<UiButt
       .field("disabledColor", &UiButton::disabledColor)
       .field("onClick", &UiButton::onClick);
 });
-
-math::Color multiply(math::Color a, math::Color b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
 }  // namespace
 
 void UiButton::click() {
@@ -32,8 +28,8 @@ void UiButton::click() {
 }
 
 math::Color UiButton::tintFor(bool held) const {
-  if (!interactable) return multiply(color, disabledColor);
-  return held ? multiply(color, pressedColor) : color;
+  if (!interactable) return color * disabledColor;
+  return held ? color * pressedColor : color;
 }
 
 std::shared_ptr<Texture> UiButton::pictureFor(bool held) const {

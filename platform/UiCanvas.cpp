@@ -16,10 +16,6 @@ const bool registered = registerType<UiCanvas>("UiCanvas", [](TypeBuilder<UiCanv
       .field("guiDepth", &UiCanvas::guiDepth);
 });
 
-math::Color multiply(math::Color a, math::Color b) {
-  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
-
 template <class T>
 T* enabledPart(const GameObject& o) {
   T* part = o.getComponent<T>();
@@ -71,7 +67,7 @@ void UiCanvas::collect(GameObject& object, math::Rect parent, math::Color tint, 
   entry.button = enabledPart<UiButton>(object);
   entry.text = enabledPart<UiText>(object);
   // A button's state colour dims or darkens its own picture and everything it holds.
-  entry.tint = entry.button ? multiply(tint, entry.button->tintFor(isHeld(*entry.button))) : tint;
+  entry.tint = entry.button ? tint * entry.button->tintFor(isHeld(*entry.button)) : tint;
   if (entry.image || entry.button || entry.text) out.push_back(entry);
   for (size_t i = 0; i < object.childCount(); ++i)
     collect(*object.child(i), entry.rect, entry.tint, s, false, out);

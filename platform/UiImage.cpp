@@ -11,7 +11,7 @@ const bool registered = registerType<UiImage>("UiImage", [](TypeBuilder<UiImage>
 }  // namespace
 
 void UiImage::draw(DrawList2D& out, math::Rect rect, math::Color tint) const {
-  math::Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+  math::Color c = color * tint;
   if (c.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
   out.add(Quad2D{rect, {0, 0, 1, 1}, texture, c, false});
 }

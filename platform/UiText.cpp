@@ -30,8 +30,7 @@ void UiText::draw(DrawList2D& out, math::Rect rect, math::Color tint, float scal
   auto runs = richText ? RichText::parse(text, base) : RichText::plain(text, base);
   for (TextRun& run : runs) {
     run.size = std::max(1, static_cast<int>(std::lround(float(run.size) * scale)));
-    run.color = {run.color.r * tint.r, run.color.g * tint.g, run.color.b * tint.b,
-                 run.color.a * tint.a};
+    run.color = run.color * tint;
   }
   TextLayout layout(*f, runs, wordWrap ? std::max(rect.width, 1.0f) : 0.0f);
   for (const PlacedGlyph& g : layout.place(rect, alignment))
