@@ -47,6 +47,7 @@ class Font {
   // writes one error line per program run naming the folders searched, and returns null.
   static std::shared_ptr<Font> standard(Assets& assets);
 
+  // Fonts are shared through shared_ptr, never copied (their atlases are big).
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
   ~Font();

@@ -84,6 +84,7 @@ class Gui : public EngineModule {
   // The GUI state of `engine`, made on first use. The runner may call it at start-up.
   static Gui& of(Engine& engine);
 
+  // Made by Gui::of; holds the GUI state of `engine`.
   explicit Gui(Engine& engine);
   // Press bookkeeping does not survive a scene change.
   void scenesChanged() override;

@@ -31,6 +31,8 @@ class TouchControl : public Component {
   // True while a finger (not lifting this frame) or the held mouse lies inside the rectangle.
   bool held() const;
 
+  // Installs the kit (TouchControls) on the engine.
   void awake() override;
+  // Draws the control in Repaint passes.
   void onGUI() override;
 };

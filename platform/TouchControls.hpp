@@ -13,6 +13,7 @@ class TouchControls : public EngineModule {
   // The kit of `engine`, added and hooked into engine.input on first use.
   static TouchControls& install(Engine& engine);
 
+  // Hooks itself into engine.input as the virtual key provider; made by install.
   explicit TouchControls(Engine& engine);
   // Unhooks the provider from the engine's input.
   ~TouchControls() override;

@@ -35,6 +35,7 @@ class UiCanvas : public Component {
   // canvas (the whole screen); at scale 1 from the whole screen when no canvas is above it.
   static math::Rect rectOf(const GameObject& object);
 
+  // Takes presses in MouseDown and MouseUp passes and draws the hierarchy in Repaint passes.
   void onGUI() override;
 
   // One visible part of the hierarchy, in drawing order (tests and tools inspect it).
