@@ -103,12 +103,15 @@ std::optional<std::filesystem::path> Font::findFile(const std::string& fileName)
 }
 
 std::shared_ptr<Font> Font::standard(Assets& assets) {
-  static bool reported = false;  // One line per run, however many engines ask.
+  // Font files do not appear while the game runs: after one miss (and its one error line) the
+  // folders are not searched again, however many engines and texts ask.
+  static bool missing = false;
+  if (missing) return nullptr;
   try {
     return assets.get<Font>(StandardName);
   } catch (const ContentError& e) {
-    if (!reported) std::cerr << "error: " << e.what() << "; text is not drawn\n";
-    reported = true;
+    std::cerr << "error: " << e.what() << "; text is not drawn\n";
+    missing = true;
     return nullptr;
   }
 }

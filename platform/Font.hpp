@@ -44,7 +44,7 @@ class Font {
   // Full path of `fileName` in the first search folder that holds it; nullopt when none does.
   static std::optional<std::filesystem::path> findFile(const std::string& fileName);
   // The standard family from `assets` (loaded there on first use). When its files are missing,
-  // writes one error line per program run naming the folders searched, and returns null.
+  // writes one error line naming the folders searched and returns null, then and ever after.
   static std::shared_ptr<Font> standard(Assets& assets);
 
   // Fonts are shared through shared_ptr, never copied (their atlases are big).

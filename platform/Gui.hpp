@@ -61,8 +61,8 @@ class Gui : public EngineModule {
   // The GUI colour: multiplies everything drawn after it is set, alpha included (white at start).
   static math::Color color();
   static void setColor(math::Color c);
-  // Sets the calling script's GUI depth (lower draws on top); takes effect from the next frame's
-  // GUI pass. Only inside onGUI.
+  // Sets the calling script's GUI depth (lower draws on top and sees presses first); the engine
+  // orders every GUI pass by depth, so it counts from the next pass on. Only inside onGUI.
   static void setDepth(int depth);
   // The current skin; scripts may change its styles (they stay changed). The built-in skin until
   // setSkin is given one.
