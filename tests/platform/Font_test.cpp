@@ -1,7 +1,11 @@
 #include "platform/Font.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -160,4 +164,35 @@ TEST(TextLayout, AnchorNamesReadBackCaseInsensitively) {
   }
   EXPECT_EQ(textAnchorFromName("middlecenter"), TextAnchor::MiddleCenter);
   EXPECT_EQ(textAnchorFromName("Centre"), std::nullopt);
+}
+
+TEST(Font, AMissingFamilyIsOneLineNamingWhereItLooked) {
+  Assets assets;
+  try {
+    assets.get<Font>("NoSuchFamily");
+    FAIL() << "a missing family loaded";
+  } catch (const ContentError& e) {
+    std::string message = e.what();
+    for (const char* part : {"NoSuchFamily.ttf", "/usr/share/fonts/truetype/dejavu",
+                             "RACER_FONT_DIR", "fonts-dejavu-core"})
+      EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+  }
+}
+
+TEST(Font, TheFontFolderVariableIsSearchedFirst) {
+  auto dir = std::filesystem::temp_directory_path() / ("racer-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "DejaVuSans.ttf") << "not a font";
+  const char* before = std::getenv("RACER_FONT_DIR");
+  std::string old = before ? before : "";
+  ::setenv("RACER_FONT_DIR", dir.c_str(), 1);
+  auto found = Font::findFile("DejaVuSans.ttf");
+  ::unsetenv("RACER_FONT_DIR");
+  auto unsetFront = Font::searchFolders().front();
+  if (before) ::setenv("RACER_FONT_DIR", old.c_str(), 1);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->parent_path(), dir);
+  EXPECT_EQ(unsetFront, Assets::pathOf("fonts")) << "unset, the content's fonts come first";
 }
