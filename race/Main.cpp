@@ -6,6 +6,7 @@
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Gui.hpp"
 #include "platform/SavedStore.hpp"
 #include "platform/TypeRegistry.hpp"
 #include "race/timer.hpp"
@@ -242,4 +243,12 @@ Main::GaugeRects Main::gaugeRects(float W, float H) const {
   r.full = r.empty;
   r.full.width = size.x * math::clamp01(progress) * W / 100;
   return r;
+}
+
+void Main::onGUI() {
+  math::Rect screen = Gui::screenRect();
+  GaugeRects r = gaugeRects(screen.width, screen.height);
+  Gui::drawTexture(r.borde, progressBarEmptyBorde);
+  Gui::drawTexture(r.empty, progressBarEmpty);
+  Gui::drawTexture(r.full, progressBarFull);
 }

@@ -76,16 +76,17 @@ class Main : public Script {
   // Asks for this race's one interstitial; later calls do nothing.
   void ShowAd();
 
+  void start() override;
+  void update() override;
+  // Draws the turbo gauge (the energy gauge in survival).
+  void onGUI() override;
+
+ private:
   // The gauge's border, background and fill rectangles for a W x H pixel screen.
   struct GaugeRects {
     math::Rect borde, empty, full;
   };
   GaugeRects gaugeRects(float W, float H) const;
-
-  void start() override;
-  void update() override;
-
- private:
   // Finds and enables the finish screen.
   void openFinish();
   // Adds the current track's bit to the won tracks and announces it, when it is new.

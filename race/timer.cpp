@@ -1,14 +1,17 @@
 #include "race/timer.hpp"
 
 #include "platform/TypeRegistry.hpp"
+#include "platform/UiText.hpp"
 
 static const bool registered = registerType<timer>("timer", [](TypeBuilder<timer>& t) {
-  t.field("counter", &timer::counter)
+  t.field("skin", &timer::skin)
+      .field("counter", &timer::counter)
       .field("delay", &timer::delay)
       .field("tiempoLimite", &timer::tiempoLimite)
       .field("prefijo", &timer::prefijo)
       .field("sufijo", &timer::sufijo)
-      .field("mostrarCuandoNoSeaModoDeTiempo", &timer::mostrarCuandoNoSeaModoDeTiempo);
+      .field("mostrarCuandoNoSeaModoDeTiempo", &timer::mostrarCuandoNoSeaModoDeTiempo)
+      .field("showTime", &timer::showTime);
   t.staticField("TiempoS", &timer::TiempoS);
   t.resetStatics(&timer::resetStatics);
 });

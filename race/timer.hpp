@@ -3,9 +3,13 @@
 // into the HUD; for now it holds its content fields and publishes the limit as the time left,
 // which the time-attack race watches.
 
+#include <memory>
 #include <string>
 
 #include "platform/Component.hpp"
+#include "platform/GuiSkin.hpp"
+
+class UiText;
 
 class timer : public Script {
  public:
@@ -13,12 +17,14 @@ class timer : public Script {
   static inline float TiempoS = 1000;
   static void resetStatics() { TiempoS = 1000; }
 
-  float counter = 1000;      // Last clock value, seconds.
-  float delay = 5;           // Seconds before the clock starts.
-  float tiempoLimite = 120;  // Limit in seconds; 0 or less counts up.
+  std::shared_ptr<GuiSkin> skin;  // Unused by the clock.
+  float counter = 1000;           // Last clock value, seconds.
+  float delay = 5;                // Seconds before the clock starts.
+  float tiempoLimite = 120;       // Limit in seconds; 0 or less counts up.
   std::string prefijo = "Time: ";
   std::string sufijo = " Left";
   bool mostrarCuandoNoSeaModoDeTiempo = false;  // Show the clock outside the time modes too.
+  UiText* showTime = nullptr;                   // HUD text that receives the clock.
 
   void start() override;
 

@@ -1,9 +1,11 @@
 #include "ui/Popup.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Gui.hpp"
 #include "platform/TypeRegistry.hpp"
 
 static const bool registered = registerType<Popup>("Popup", [](TypeBuilder<Popup>& t) {
+  t.field("Skin", &Popup::Skin).field("showing", &Popup::showing);
   t.staticField("fadein", &Popup::fadein)
       .staticField("fadeout", &Popup::fadeout)
       .staticField("wait", &Popup::wait)
@@ -100,4 +102,18 @@ void Popup::animar(float dt) {
     showing = false;
     show = false;
   }
+}
+
+void Popup::onGUI() {
+  if (!showing) return;
+  Gui::setSkin(Skin);
+  Gui::setColor({1, 1, 1, alpha});
+  Gui::label(rect, mensaje);
+  float padding = 8;
+  if (imagen) {
+    Gui::drawTexture({rect.x + 7, rect.y + 7, 40, 40}, imagen);
+    padding = 65;
+  }
+  // Set after the label is drawn, so each label uses what the previous pass left.
+  Gui::skin().label.padding.left = padding;
 }

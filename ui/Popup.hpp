@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Component.hpp"
+#include "platform/GuiSkin.hpp"
 #include "platform/Texture.hpp"
 #include "platform/math.hpp"
 
@@ -38,10 +39,13 @@ class Popup : public Script {
                         float wait_time, float fade_in, float fade_out);
 
   // ---- This instance ----
-  bool showing = false;  // This instance draws the notification.
+  std::shared_ptr<GuiSkin> Skin;  // Its label style must render rich text; its left padding
+                                  // is set here to make room for the icon.
+  bool showing = false;           // This instance draws the notification.
 
   void start() override;
   void update() override;
+  void onGUI() override;
   // One animation step of `dt` scaled seconds (the per-frame step with the frame's time).
   void animar(float dt);
 };

@@ -245,7 +245,17 @@ TEST_F(RaceEnd, GaugeFillGrowsFromTheLeftAndStopsAtFull) {
   manager.pos = {0.1f, 0.8f};
   manager.size = {60, 5};
   manager.posXbordeSizeX = {0.02f, 2};
+  manager.progressBarEmptyBorde = std::make_shared<Texture>();
+  manager.progressBarEmpty = std::make_shared<Texture>();
+  manager.progressBarFull = std::make_shared<Texture>();
+  engine.setScreenSize({1280, 720});
   begin(GameType::Circuito);
+  // Where `t` was drawn this frame; an empty rectangle when it was not.
+  auto drawn = [&](const std::shared_ptr<Texture>& t) {
+    for (const Quad2D& q : engine.overlay().quads())
+      if (q.texture == t) return q.rect;
+    return math::Rect{};
+  };
   struct Case {
     float turbo, fillWidth;
   };
@@ -253,10 +263,13 @@ TEST_F(RaceEnd, GaugeFillGrowsFromTheLeftAndStopsAtFull) {
     item::Turbo = c.turbo;
     frames(1);
     EXPECT_FLOAT_EQ(manager.progress, c.turbo / 100);
-    Main::GaugeRects r = manager.gaugeRects(1280, 720);
-    EXPECT_EQ(r.borde, (math::Rect{128, 576, 25.6f, 36}));
-    EXPECT_EQ(r.empty, (math::Rect{153.6f, 576, 768, 36}));
-    EXPECT_EQ(r.full, (math::Rect{153.6f, 576, c.fillWidth, 36})) << c.turbo;
+    EXPECT_EQ(drawn(manager.progressBarEmptyBorde), (math::Rect{128, 576, 25.6f, 36}));
+    EXPECT_EQ(drawn(manager.progressBarEmpty), (math::Rect{153.6f, 576, 768, 36}));
+    math::Rect fill = drawn(manager.progressBarFull);
+    EXPECT_FLOAT_EQ(fill.width, c.fillWidth) << c.turbo;
+    if (c.fillWidth > 0) {
+      EXPECT_EQ(fill, (math::Rect{153.6f, 576, c.fillWidth, 36}));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Gui.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace {
@@ -85,4 +86,31 @@ TEST_F(PopupTest, ZeroFadeTimesShowTheMessageAtRest) {
   EXPECT_FLOAT_EQ(Popup::alpha, 0.8f);
   frames(40);
   EXPECT_FALSE(Popup::show);
+}
+
+TEST_F(PopupTest, DrawsTheIconBesideTheMessageAndMovesTheLabelTextClearOfIt) {
+  auto icon = std::make_shared<Texture>();
+  Popup::ShowPopup("with icon", icon, 3.5f, 0.35f, 0.35f);
+  frames(1);
+  const Quad2D* drawnIcon = nullptr;
+  for (const Quad2D& q : engine.overlay().quads())
+    if (q.texture == icon) drawnIcon = &q;
+  ASSERT_NE(drawnIcon, nullptr);
+  EXPECT_EQ(drawnIcon->rect, (math::Rect{Popup::rect.x + 7, Popup::rect.y + 7, 40, 40}));
+  EXPECT_FLOAT_EQ(drawnIcon->color.a, Popup::alpha);
+  EXPECT_EQ(Gui::skin().label.padding.left, 65);
+
+  Popup::ShowPopup("no icon", 3.5f, 0.35f, 0.35f);
+  frames(1);
+  EXPECT_EQ(Gui::skin().label.padding.left, 8);
+  for (const Quad2D& q : engine.overlay().quads()) EXPECT_NE(q.texture, icon);
+}
+
+TEST_F(PopupTest, DrawsNothingWhenIdle) {
+  frames(1);
+  Popup::ShowPopup("soon", 0.1f, 0.1f, 0.1f);
+  frames(60);
+  EXPECT_FALSE(Popup::show);
+  frames(1);
+  EXPECT_TRUE(engine.overlay().quads().empty());
 }
