@@ -20,7 +20,7 @@ class FrameTimeOverlay {
   float averageSeconds() const;
   // Appends the view's quads, anchored at the top-left corner of the screen.
   void draw(DrawList2D& out) const;
-  // Appends `text` in the pixel font (digits, '.', ' ', and the letters of "MS FPS") at
+  // Appends `text` in the pixel font (digits, '.' and the letters of "MS FPS") at
   // `x`, `y` pixels, each font pixel `scale` screen pixels; other characters leave a gap.
   static void drawText(DrawList2D& out, const std::string& text, float x, float y, float scale,
                        math::Color color);

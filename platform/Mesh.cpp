@@ -150,7 +150,8 @@ std::vector<std::string_view> words(std::string_view line) {
 }
 
 // Wavefront OBJ as modelling tools write it: right-handed, counter-clockwise fronts, v up.
-// Mirroring x brings it into the game's left-handed frame and makes those fronts clockwise.
+// Mirroring x brings it into the game's left-handed frame; seen on screen the fronts are still
+// counter-clockwise then, so every triangle's order is reversed to make them clockwise.
 std::shared_ptr<Mesh> loadObjMesh(const std::string& file, const std::string& text) {
   std::vector<math::Vec3> positions, normals;
   std::vector<math::Color> colors;
@@ -230,7 +231,7 @@ std::shared_ptr<Mesh> loadObjMesh(const std::string& file, const std::string& te
         corners.push_back(it->second);
       }
       for (size_t i = 1; i + 1 < corners.size(); ++i)
-        m->indices.insert(m->indices.end(), {corners[0], corners[i], corners[i + 1]});
+        m->indices.insert(m->indices.end(), {corners[0], corners[i + 1], corners[i]});
     }
     // Groups, objects, smoothing and material statements do not change the geometry.
   }

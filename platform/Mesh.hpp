@@ -34,7 +34,8 @@ struct Mesh {
   //   .json, in the game's frame: {"positions": [x, y, z, ...], "indices": [a, b, c, ...],
   //     optional "normals" (3 per vertex), "uvs" (2), "colors" (4), "tangents" (4), "dynamic"};
   //   .obj (Wavefront) as modelling tools write it: right-handed with counter-clockwise
-  //     fronts; x is mirrored into the game's frame, polygons become triangle fans.
+  //     fronts; x is mirrored into the game's frame and the fronts turned clockwise,
+  //     polygons become triangle fans.
   // Missing normals are computed.
   static std::shared_ptr<Mesh> load(const std::string& path);
 };
