@@ -6,7 +6,9 @@
 
 #include "platform/Engine.hpp"
 
-void Application::quit() { Engine::current().quit(); }
+void Application::quit() {
+  Engine::current().quit();
+}
 
 bool Application::isAllowedUrl(const std::string& url) {
   // Control characters and spaces have no place in a link and could confuse the opener.
@@ -24,7 +26,8 @@ bool Application::openUrl(const std::string& url) {
     std::string shown = url;
     for (char& c : shown)
       if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-    std::fprintf(stderr, "application: refused to open \"%s\" (only http, https and market links)\n",
+    std::fprintf(stderr,
+                 "application: refused to open \"%s\" (only http, https and market links)\n",
                  shown.c_str());
     return false;
   }

@@ -45,8 +45,7 @@ bool Camera::renderToCubemap(Cubemap& cubemap) {
 
 namespace {
 const bool cameraRegistered = [] {
-  registerEnumNames<CameraClear>(
-      {{"SolidColor", 0}, {"DepthOnly", 1}, {"Nothing", 2}});
+  registerEnumNames<CameraClear>({{"SolidColor", 0}, {"DepthOnly", 1}, {"Nothing", 2}});
   return registerType<Camera>("Camera", [](TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)

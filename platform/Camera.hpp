@@ -20,14 +20,14 @@ enum class CameraClear {
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60;                             // Vertical, degrees, in (0, 180).
-  float nearClipPlane = 0.3f;                         // World units, > 0.
-  float farClipPlane = 1000;                          // World units, > nearClipPlane.
+  float fieldOfView = 60;                               // Vertical, degrees, in (0, 180).
+  float nearClipPlane = 0.3f;                           // World units, > 0.
+  float farClipPlane = 1000;                            // World units, > nearClipPlane.
   math::Color backgroundColor{0.19f, 0.30f, 0.47f, 1};  // Fill colour of SolidColor clears.
   CameraClear clearFlags = CameraClear::SolidColor;
-  uint32_t cullingMask = 0xFFFFFFFFu;                 // Bit n set: objects on layer n are drawn.
-  float depth = 0;                                    // Rendering order among cameras.
-  math::Rect viewport{0, 0, 1, 1};                    // Screen part, 0..1 from the bottom-left.
+  uint32_t cullingMask = 0xFFFFFFFFu;  // Bit n set: objects on layer n are drawn.
+  float depth = 0;                     // Rendering order among cameras.
+  math::Rect viewport{0, 0, 1, 1};     // Screen part, 0..1 from the bottom-left.
 
   // True when objects on `layer` (0..31) are drawn by this camera.
   bool seesLayer(int layer) const {

@@ -11,8 +11,7 @@ constexpr char Glyphs[] = "0123456789.MSFP";
 constexpr unsigned char GlyphRows[][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-    {0, 0, 0, 0, 2}, {5, 7, 7, 5, 5}, {3, 4, 2, 1, 6}, {7, 4, 6, 4, 4},
-    {7, 5, 7, 4, 4}};
+    {0, 0, 0, 0, 2}, {5, 7, 7, 5, 5}, {3, 4, 2, 1, 6}, {7, 4, 6, 4, 4}, {7, 5, 7, 4, 4}};
 constexpr int GlyphCount = sizeof(GlyphRows) / sizeof(GlyphRows[0]);
 constexpr int Cell = 4;  // Glyph width plus one column of spacing.
 

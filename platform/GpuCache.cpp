@@ -38,7 +38,9 @@ Handle* ownHandle(const std::shared_ptr<void>& gpu, const std::shared_ptr<Gravey
   return h && h->owner.lock() == graveyard ? h : nullptr;
 }
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t channel(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -99,7 +101,8 @@ GLuint GpuCache::texture(Texture* t) {
   const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  if (mips && anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+  if (mips && anisotropy_ > 1)
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
   return h->name;
 }
 
@@ -231,7 +234,8 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   };
   glBindVertexArray(g.vao);
   fill(GL_ARRAY_BUFFER, g.vbo, g.vboBytes, vertices.data(), vertices.size() * sizeof(GpuVertex));
-  fill(GL_ELEMENT_ARRAY_BUFFER, g.ebo, g.eboBytes, indices.data(), indices.size() * sizeof(uint32_t));
+  fill(GL_ELEMENT_ARRAY_BUFFER, g.ebo, g.eboBytes, indices.data(),
+       indices.size() * sizeof(uint32_t));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(indices.size());
 

@@ -3,7 +3,9 @@
 #include "platform/GameObject.hpp"
 #include "platform/TypeRegistry.hpp"
 
-math::Vec3 Light::direction() const { return gameObject().forward().normalized(); }
+math::Vec3 Light::direction() const {
+  return gameObject().forward().normalized();
+}
 
 namespace {
 const bool lightRegistered = registerType<Light>("Light", [](TypeBuilder<Light>& t) {

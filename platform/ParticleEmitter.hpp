@@ -22,17 +22,17 @@ struct Particle {
 
 class ParticleEmitter : public Component {
  public:
-  int maxParticles = 1000;                         // Live particles at most; emits beyond are dropped.
-  float startLifetime = 1;                         // Seconds each new particle lives, > 0.
-  float startSpeed = 5;                            // World units per second at emission.
-  float startSize = 0.5f;                          // Quad edge in world units.
-  float gravity = 0;                               // Downward acceleration, world units / s^2.
-  float emissionRate = 0;                          // Particles per second emitted while enabled.
-  float spreadAngle = 180;                         // Cone half-angle about forward, 0..180 degrees.
-  math::Color startColor = math::Color::white();   // Colour at emission.
-  math::Color endColor{1, 1, 1, 0};                // Colour at the end of the lifetime.
-  std::shared_ptr<Texture> texture;                // Null: a soft round dot.
-  bool additive = true;                            // Added light (sparks) or alpha blended (smoke).
+  int maxParticles = 1000;  // Live particles at most; emits beyond are dropped.
+  float startLifetime = 1;  // Seconds each new particle lives, > 0.
+  float startSpeed = 5;     // World units per second at emission.
+  float startSize = 0.5f;   // Quad edge in world units.
+  float gravity = 0;        // Downward acceleration, world units / s^2.
+  float emissionRate = 0;   // Particles per second emitted while enabled.
+  float spreadAngle = 180;  // Cone half-angle about forward, 0..180 degrees.
+  math::Color startColor = math::Color::white();  // Colour at emission.
+  math::Color endColor{1, 1, 1, 0};               // Colour at the end of the lifetime.
+  std::shared_ptr<Texture> texture;               // Null: a soft round dot.
+  bool additive = true;                           // Added light (sparks) or alpha blended (smoke).
 
   // Emits `count` particles now (count <= 0 does nothing).
   void emit(int count);

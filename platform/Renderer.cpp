@@ -84,7 +84,9 @@ struct LineVertexData {
   uint8_t color[4];
 };
 
-uint8_t channel(float v) { return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f); }
+uint8_t channel(float v) {
+  return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f);
+}
 
 void setColorBytes(uint8_t* out, math::Color c) {
   out[0] = channel(c.r), out[1] = channel(c.g), out[2] = channel(c.b), out[3] = channel(c.a);
@@ -141,13 +143,13 @@ struct View {
 
 struct DrawItem {
   int queue = 2000;
-  int shader = 0;                 // Index in the shader catalogue.
+  int shader = 0;  // Index in the shader catalogue.
   Material* material = nullptr;
   MeshRenderer* renderer = nullptr;
   ParticleEmitter* emitter = nullptr;
   const GpuMesh* gpu = nullptr;
   math::Mat4 model;
-  float distance = 0;             // From the eye, for back-to-front order.
+  float distance = 0;  // From the eye, for back-to-front order.
 };
 
 bool seesLayer(uint32_t mask, int layer) {
@@ -303,7 +305,8 @@ SceneContents Renderer::Impl::gather() const {
   return s;
 }
 
-void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene, const View& view) {
+void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene,
+                                     const View& view) {
   if (programPass[shaderIndex] == passNumber) return;
   programPass[shaderIndex] = passNumber;
   ShaderProgram& p = *programs[shaderIndex];
@@ -582,7 +585,8 @@ void Renderer::Impl::drawOverlay(const DrawList2D& list, int width, int height) 
     }
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(corner[i]);
   }
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertexData)),
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertexData)),
                vertices.data(), GL_STREAM_DRAW);
   for (size_t i = 1; i < quads.size(); ++i) {
     if (quads[i].texture.get() != runTexture) {
@@ -646,12 +650,24 @@ void Renderer::contextLost() {
   impl_->lineProgram->abandon();
 }
 
-bool Renderer::frameTimeVisible() const { return impl_->showFrameTime; }
-void Renderer::setFrameTimeVisible(bool visible) { impl_->showFrameTime = visible; }
-bool Renderer::debugLinesVisible() const { return impl_->showDebugLines; }
-void Renderer::setDebugLinesVisible(bool visible) { impl_->showDebugLines = visible; }
-const RenderStats& Renderer::stats() const { return impl_->stats; }
-const std::vector<std::string>& Renderer::shaderErrors() const { return impl_->errors; }
+bool Renderer::frameTimeVisible() const {
+  return impl_->showFrameTime;
+}
+void Renderer::setFrameTimeVisible(bool visible) {
+  impl_->showFrameTime = visible;
+}
+bool Renderer::debugLinesVisible() const {
+  return impl_->showDebugLines;
+}
+void Renderer::setDebugLinesVisible(bool visible) {
+  impl_->showDebugLines = visible;
+}
+const RenderStats& Renderer::stats() const {
+  return impl_->stats;
+}
+const std::vector<std::string>& Renderer::shaderErrors() const {
+  return impl_->errors;
+}
 
 void Renderer::endFrame() {
   if (!impl_->alive) return;

@@ -7,7 +7,9 @@
 
 namespace {
 
-size_t bit(Key k) { return static_cast<size_t>(k); }
+size_t bit(Key k) {
+  return static_cast<size_t>(k);
+}
 
 // SDL reports m/s^2 with +y pointing away from the ground for a device at rest; the game
 // wants g with gravity itself, so (0, -1, 0) upright.
@@ -49,27 +51,48 @@ SdlInput::~SdlInput() {
 
 Key SdlInput::keyFromScancode(SDL_Scancode s) {
   switch (s) {
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_X: return Key::X;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // The phone's back key.
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Return;
-    case SDL_SCANCODE_KP_ENTER: return Key::Return;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_F1: return Key::F1;
-    case SDL_SCANCODE_F3: return Key::F3;
-    case SDL_SCANCODE_F4: return Key::F4;
-    case SDL_SCANCODE_F11: return Key::F11;
-    case SDL_SCANCODE_A: return Key::A;
-    case SDL_SCANCODE_D: return Key::D;
-    case SDL_SCANCODE_S: return Key::S;
-    case SDL_SCANCODE_W: return Key::W;
-    default: return Key::None;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_X:
+      return Key::X;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;  // The phone's back key.
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Return;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_F1:
+      return Key::F1;
+    case SDL_SCANCODE_F3:
+      return Key::F3;
+    case SDL_SCANCODE_F4:
+      return Key::F4;
+    case SDL_SCANCODE_F11:
+      return Key::F11;
+    case SDL_SCANCODE_A:
+      return Key::A;
+    case SDL_SCANCODE_D:
+      return Key::D;
+    case SDL_SCANCODE_S:
+      return Key::S;
+    case SDL_SCANCODE_W:
+      return Key::W;
+    default:
+      return Key::None;
   }
 }
 
@@ -236,14 +259,27 @@ void SdlInput::apply(const SDL_Event& e) {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       Key k = Key::None;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: padFire_ = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: k = Key::Up; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = Key::Down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = Key::Left; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = Key::Right; break;
+        case SDL_CONTROLLER_BUTTON_A:
+          padFire_ = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          k = Key::Up;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          k = Key::Down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          k = Key::Left;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          k = Key::Right;
+          break;
         case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START: k = Key::Escape; break;
-        default: break;
+        case SDL_CONTROLLER_BUTTON_START:
+          k = Key::Escape;
+          break;
+        default:
+          break;
       }
       if (k != Key::None) {
         held_.set(bit(k), down);

@@ -29,8 +29,8 @@ ShaderProgram::ShaderProgram(const std::string& name, const std::string& vertexB
                              const std::string& fragmentBody, bool es) {
   std::string why;
   GLuint vs = compileStage(GL_VERTEX_SHADER, ShaderCatalog::withVersion(vertexBody, es), why);
-  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, ShaderCatalog::withVersion(fragmentBody, es), why)
-                 : 0;
+  GLuint fs =
+      vs ? compileStage(GL_FRAGMENT_SHADER, ShaderCatalog::withVersion(fragmentBody, es), why) : 0;
   if (vs && fs) {
     GLuint p = glCreateProgram();
     glAttachShader(p, vs);

@@ -53,8 +53,8 @@ Window::Window(const WindowOptions& options) {
   if (version < (es_ ? 30 : 33)) {
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
-    throw std::runtime_error("the OpenGL context is version " + std::to_string(version / 10) +
-                             "." + std::to_string(version % 10) + "; the game needs " +
+    throw std::runtime_error("the OpenGL context is version " + std::to_string(version / 10) + "." +
+                             std::to_string(version % 10) + "; the game needs " +
                              (es_ ? "ES 3.0" : "3.3"));
   }
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
@@ -79,7 +79,9 @@ void Window::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 bool Window::handleEvent(const SDL_Event& e) {
   if (e.type == SDL_QUIT) closeRequested_ = true;
@@ -106,8 +108,7 @@ bool Window::writeScreenshot(const std::string& path, std::string& error) const 
   // GL reads from the bottom row up; PNG rows go from the top. The picture is opaque.
   std::vector<uint8_t> rows(pixels.size());
   const size_t stride = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::copy_n(&pixels[(h - 1 - y) * stride], stride, &rows[y * stride]);
+  for (int y = 0; y < h; ++y) std::copy_n(&pixels[(h - 1 - y) * stride], stride, &rows[y * stride]);
   for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
   if (!stbi_write_png(path.c_str(), w, h, 4, rows.data(), static_cast<int>(stride))) {
     error = "cannot write " + path;
@@ -141,8 +142,8 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   }
   RendererOptions rendererOptions = options.renderer;
   rendererOptions.glsles = window->es();
-  auto& renderer = static_cast<Renderer&>(
-      engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
+  auto& renderer =
+      static_cast<Renderer&>(engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
   SdlInput* input = nullptr;
   if (options.deviceInput) {
     auto source = std::make_unique<SdlInput>(engine, window->handle());

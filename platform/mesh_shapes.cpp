@@ -7,7 +7,8 @@ std::shared_ptr<Mesh> makeBoxMesh(math::Vec3 size) {
   auto m = std::make_shared<Mesh>();
   m->name = "box";
   const math::Vec3 half = size * 0.5f;
-  const math::Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const math::Vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   for (const math::Vec3& n : normals) {
     // Face axes with cross(v, u) = n, so (-u -v), (-u +v), (+u +v) runs clockwise from outside.
     const math::Vec3 u = std::fabs(n.y) > 0.5f ? math::Vec3{1, 0, 0} : math::Vec3{0, 1, 0};

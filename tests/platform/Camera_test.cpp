@@ -21,7 +21,7 @@ TEST(CameraProjection, WorldPointsLandWhereTheCameraSeesThem) {
     float x, y, z;
   };
   const Case cases[] = {
-      {{0, 1, 0}, 640, 360, 10},  // Straight ahead: the centre.
+      {{0, 1, 0}, 640, 360, 10},     // Straight ahead: the centre.
       {{0, 1, -20}, 640, 360, -10},  // Behind: negative distance.
   };
   for (const Case& c : cases) {

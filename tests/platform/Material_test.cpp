@@ -91,7 +91,7 @@ TEST(MeshRendererMaterials, MaterialMakesOneOwnCopyAndSharedMaterialDoesNot) {
 
   Material& own = a.material();
   own.setColor("_TintColor", {1, 0, 0, 1});
-  EXPECT_EQ(&a.material(), &own);          // The same copy on every later call.
+  EXPECT_EQ(&a.material(), &own);             // The same copy on every later call.
   EXPECT_EQ(a.sharedMaterial().get(), &own);  // The renderer now draws its copy.
   EXPECT_EQ(shared->getColor("_TintColor"), (Color{0.5f, 0.5f, 0.5f, 0.5f}));
   EXPECT_EQ(b.sharedMaterial(), shared);

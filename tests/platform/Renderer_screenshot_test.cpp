@@ -67,6 +67,51 @@ class FakeHud : public Script {
   }
 };
 
+// Rebuilds its mesh every frame like the tyre marks do: short and blue for ten frames, then
+// twice as long (more vertices than before) and red.
+class GrowingMark : public Script {
+ public:
+  std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+  void update() override {
+    const bool grown = engine().time.frameCount > 10;
+    const int quads = grown ? 2 : 1;
+    const math::Color c = grown ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.1f, 0.9f, 1};
+    mesh->clear();
+    for (int q = 0; q < quads; ++q) {
+      const float z0 = q * 1.0f, z1 = z0 + 1.0f;
+      const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+      mesh->positions.insert(mesh->positions.end(),
+                             {{-0.2f, 0, z0}, {-0.2f, 0, z1}, {0.2f, 0, z1}, {0.2f, 0, z0}});
+      mesh->normals.insert(mesh->normals.end(), 4, Vec3::up());
+      mesh->colors.insert(mesh->colors.end(), 4, c);
+      mesh->uvs.insert(mesh->uvs.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+      mesh->indices.insert(mesh->indices.end(),
+                           {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+};
+
+// Turns on both developer views once the renderer exists.
+class DeveloperViews : public Script {
+ public:
+  void start() override {
+    if (auto* r = engine().module<Renderer>()) {
+      r->setFrameTimeVisible(true);
+      r->setDebugLinesVisible(true);
+    }
+  }
+};
+
+const Color Magenta{1, 0, 1, 1};
+
+// A module that lists one wire-frame line, as the physics lists collider edges.
+class LineSource : public EngineModule {
+ public:
+  void collectDebugLines(std::vector<DebugLine>& out) override {
+    out.push_back({{-3, 2.2f, 0}, {3, 2.2f, 0}, Magenta});
+  }
+};
+
 std::shared_ptr<Texture> checker() {
   auto t = std::make_shared<Texture>();
   t->width = t->height = 4;
@@ -75,7 +120,8 @@ std::shared_ptr<Texture> checker() {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       const bool light = (x + y) % 2 == 0;
-      const uint8_t px[4] = {static_cast<uint8_t>(light ? 240 : 20), static_cast<uint8_t>(light ? 220 : 20),
+      const uint8_t px[4] = {static_cast<uint8_t>(light ? 240 : 20),
+                             static_cast<uint8_t>(light ? 220 : 20),
                              static_cast<uint8_t>(light ? 40 : 120), 255};
       t->pixels.insert(t->pixels.end(), px, px + 4);
     }
@@ -100,6 +146,7 @@ struct TestScene {
   MeshRenderer* sphere = nullptr;
   LiveReflection* reflection = nullptr;
   ParticleEmitter* sparks = nullptr;
+  MeshRenderer* growing = nullptr;
 };
 
 TestScene buildScene(Engine& engine) {
@@ -156,7 +203,9 @@ TestScene buildScene(Engine& engine) {
   auto mark = std::make_shared<Material>("vertexcolor");
   auto markMesh = makeQuadMesh(0.4f, 3);
   markMesh->colors = {{0, 0, 0, 0.1f}, {0, 0, 0, 0.9f}, {0, 0, 0, 0.9f}, {0, 0, 0, 0.1f}};
-  addMesh(engine, "Skid", markMesh, mark, {-0.8f, 0.01f, -1}).gameObject().setEulerAngles({90, 0, 0});
+  addMesh(engine, "Skid", markMesh, mark, {-0.8f, 0.01f, -1})
+      .gameObject()
+      .setEulerAngles({90, 0, 0});
 
   auto glass = std::make_shared<Material>("transparent");
   glass->setColor("_TintColor", {0.2f, 0.9f, 0.4f, 0.3f});
@@ -178,6 +227,15 @@ TestScene buildScene(Engine& engine) {
   s.sparks->startColor = {1, 0.8f, 0.2f, 1};
   s.sparks->emit(150);
 
+  auto marks = std::make_shared<Material>("vertexcolor");
+  GameObject& markObj = engine.createObject("Marks");
+  markObj.setPosition({-1.4f, 0.02f, -3});
+  auto& grow = markObj.addComponent<GrowingMark>();
+  grow.mesh->dynamic = true;
+  s.growing = &markObj.addComponent<MeshRenderer>();
+  s.growing->setMesh(grow.mesh);
+  s.growing->setSharedMaterial(marks);
+
   engine.createObject("HUD").addComponent<FakeHud>();
   return s;
 }
@@ -195,12 +253,15 @@ bool near(Color a, Color b, float tolerance) {
 
 TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
-  const std::string file = (std::filesystem::path(::testing::TempDir()) / "racer_render_scene.png").string();
+  const std::string file =
+      (std::filesystem::path(::testing::TempDir()) / "racer_render_scene.png").string();
   std::filesystem::remove(file);
 
   Engine engine;
   engine.random.seed(3);
+  engine.addModule(std::make_unique<LineSource>());
   TestScene scene = buildScene(engine);
+  engine.createObject("Dev").addComponent<DeveloperViews>();
   WindowOptions options;
   options.fixedDeltaTime = 1 / 60.0f;
   options.vsync = false;
@@ -228,6 +289,22 @@ TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
 
   // Sky above the scene, far from everything, is the camera's clear colour.
   EXPECT_TRUE(near(shot->pixel(shot->width / 2, 5), Sky, 0.02f));
+  // The frame-time panel darkens the top-left corner.
+  const Color panel = shot->pixel(200, 100);
+  EXPECT_LT(panel.b, Sky.b * 0.6f);
+  // The debug line crosses the view in magenta (one pixel wide: look around its projection).
+  const Vec3 lineMid = scene.camera->worldToScreenPoint({0, 2.2f, 0});
+  bool lineSeen = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      lineSeen = lineSeen || near(at(*shot, {lineMid.x + dx, lineMid.y + dy, 0}), Magenta, 0.1f);
+  EXPECT_TRUE(lineSeen);
+  // The streamed mark shows its latest, longer red form: the far end exists and is red.
+  const Vec3 farEnd =
+      scene.camera->worldToScreenPoint(scene.growing->gameObject().transformPoint({0, 0, 1.5f}));
+  const Color mark = at(*shot, farEnd);
+  EXPECT_GT(mark.r, 0.6f);
+  EXPECT_LT(mark.b, 0.3f);
   // The lit cube: red, lit, not the clear colour.
   const Color cube = at(*shot, scene.camera->worldToScreenPoint(scene.cube->boundsCenter()));
   EXPECT_GT(cube.r, 0.3f);
@@ -235,7 +312,8 @@ TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
   EXPECT_GT(cube.r, 2 * cube.b);
   // The textured board shows both checker colours.
   const Vec3 boardCentre = scene.camera->worldToScreenPoint(scene.board->boundsCenter());
-  const Vec3 cellAway = scene.camera->worldToScreenPoint(scene.board->boundsCenter() + Vec3{0.4f, 0, 0});
+  const Vec3 cellAway =
+      scene.camera->worldToScreenPoint(scene.board->boundsCenter() + Vec3{0.4f, 0, 0});
   const Color a = at(*shot, {boardCentre.x - 20, boardCentre.y - 20, 0});
   const Color b = at(*shot, {cellAway.x - 20, cellAway.y - 20, 0});
   EXPECT_GT(std::fabs(a.r - b.r), 0.5f) << a.r << " vs " << b.r;
@@ -251,6 +329,23 @@ TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
                                static_cast<int>(Button.y + Button.height - 10)),
                    ButtonBlue, 0.02f));
   // The "1" has its top pixel in the middle column: font pixel (1, 0), 12 screen pixels each.
-  EXPECT_TRUE(near(shot->pixel(static_cast<int>(Button.x + 20 + 18), static_cast<int>(Button.y + 15 + 6)),
-                   Color::white(), 0.02f));
+  EXPECT_TRUE(
+      near(shot->pixel(static_cast<int>(Button.x + 20 + 18), static_cast<int>(Button.y + 15 + 6)),
+           Color::white(), 0.02f));
+}
+
+TEST(RendererScreenshot, ShadersAlsoBuildAsGlslEs) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  Engine engine;
+  buildScene(engine);
+  WindowOptions options;
+  options.renderer.glsles = true;
+  options.fixedDeltaTime = 1 / 60.0f;
+  options.vsync = false;
+  options.maxFrames = 2;
+  if (runWindowed(engine, options) != 0) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+  auto* renderer = engine.module<Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
+  EXPECT_EQ(renderer->stats().cameras, 2);
 }

@@ -10,8 +10,8 @@ using math::Color;
 TEST(TextureFiles, PngDecodesWithTheTopRowFirst) {
   ContentDir content;
   // 2 x 2: red, green on top; blue, half-transparent white below.
-  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255,
-                                     0, 0, 255, 255, 255, 255, 255, 128};
+  const std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                     0,   0, 255, 255, 255, 255, 255, 128};
   content.writePng("textures/award.png", 2, 2, rgba);
   Assets assets;
   auto t = assets.get<Texture>("award");
@@ -75,7 +75,8 @@ TEST(CubemapFiles, SizeOnlyMakesBlackOpaqueFaces) {
 
 TEST(CubemapFiles, FacesComeFromSixSquareTextures) {
   ContentDir content;
-  for (const char* n : {"a", "b"}) content.writePng(std::string("textures/") + n + ".png", 1, 1, {9, 8, 7, 255});
+  for (const char* n : {"a", "b"})
+    content.writePng(std::string("textures/") + n + ".png", 1, 1, {9, 8, 7, 255});
   content.writePng("textures/wide.png", 2, 1, std::vector<uint8_t>(8, 255));
   content.write("cubemaps/sky.json", R"({"faces": ["a", "b", "a", "b", "a", "b"]})");
   content.write("cubemaps/five.json", R"({"faces": ["a", "b", "a", "b", "a"]})");
