@@ -18,19 +18,19 @@
 
 // Vertex layout of every mesh and particle draw (attribute locations 0..3).
 struct GpuVertex {
-  float position[3];
-  float normal[3];
-  float uv[2];
-  uint8_t color[4];
+  float position[3];  // Object space (world space for particles).
+  float normal[3];    // Unit length.
+  float uv[2];        // (0, 0) at the picture's bottom-left.
+  uint8_t color[4];   // RGBA, 255 = 1.
 };
 
 // A mesh's buffers and what culling needs about it.
 struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;   // Vertex array, vertex buffer, index buffer.
   size_t vboBytes = 0, eboBytes = 0;  // Allocated sizes, so streamed meshes reuse storage.
-  GLsizei indexCount = 0;
-  uint64_t version = 0;
-  math::Vec3 center;  // Object-space bounding sphere.
+  GLsizei indexCount = 0;             // Indices uploaded (three per triangle).
+  uint64_t version = 0;               // Mesh::version these buffers hold.
+  math::Vec3 center;                  // Object-space bounding sphere.
   float radius = 0;
 };
 

@@ -7,7 +7,8 @@
 //   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
 //      order over the whole screen;
 //   3. the developer views: F3 the frame-time graph, F4 the wire frames that engine modules
-//      list through collectDebugLines (collider shapes).
+//      list through collectDebugLines (collider shapes), seen through the first camera and
+//      drawn through everything.
 // Needs a current GL context when made and whenever it draws; headless runs have none and
 // simply do not add this module (the render components work without it).
 // Anisotropic texture filtering is off by default (software renderers stall on it for

@@ -18,9 +18,13 @@
 
 #include "platform/math.hpp"
 
+// What a material property holds.
 enum class ShaderPropertyKind { Color, Float, Texture, Cubemap };
+// How a shader's output meets the picture: replaces it (writing depth), or blends over it by
+// alpha, or adds to it (neither blend writes depth; both draw both sides of triangles).
 enum class ShaderBlend { Opaque, AlphaBlend, Additive };
 
+// One property a shader reads, with the default that unset materials give it.
 struct ShaderProperty {
   std::string name;  // Material property name ("_MainTex").
   ShaderPropertyKind kind = ShaderPropertyKind::Float;
@@ -28,6 +32,7 @@ struct ShaderProperty {
   float value = 0;                           // Default of a float property.
 };
 
+// One shader of the set.
 struct ShaderInfo {
   std::string name;  // Name materials give ("lit").
   ShaderBlend blend = ShaderBlend::Opaque;
