@@ -1,10 +1,9 @@
 #include "scenery/TrackLayout.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/Assets.hpp"
@@ -30,7 +29,8 @@ float number(const json& obj, const char* key, float fallback, const std::string
     if (required) fail(file, field, "missing");
     return fallback;
   }
-  if (!obj[key].is_number()) fail(file, field, std::string("expected a number, got ") + obj[key].type_name());
+  if (!obj[key].is_number())
+    fail(file, field, std::string("expected a number, got ") + obj[key].type_name());
   float v = obj[key].get<float>();
   if (!std::isfinite(v)) fail(file, field, "not a finite number");
   return v;
@@ -92,7 +92,8 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
   if (d.width < 4 || d.width > 60) fail(file, "width", "a road is between 4 and 60 units wide");
   if (d.waypointSpacing < 21 || d.waypointSpacing > 200)
     fail(file, "waypointSpacing", "waypoints sit between 21 and 200 units apart");
-  if (!j.contains("points") || !j["points"].is_array()) fail(file, "points", "expected a list of points");
+  if (!j.contains("points") || !j["points"].is_array())
+    fail(file, "points", "expected a list of points");
   const json& pts = j["points"];
   if (pts.size() < 4) fail(file, "points", "a closed track needs at least 4 points");
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -104,7 +105,8 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     p.position.y = number(pts[i], "y", 0, file, prefix);
     p.width = number(pts[i], "width", d.width, file, prefix);
     p.bank = number(pts[i], "bank", 0, file, prefix);
-    if (p.width < 4 || p.width > 60) fail(file, prefix + "width", "a road is between 4 and 60 units wide");
+    if (p.width < 4 || p.width > 60)
+      fail(file, prefix + "width", "a road is between 4 and 60 units wide");
     if (std::fabs(p.bank) > 30) fail(file, prefix + "bank", "banking stays within 30 degrees");
     if (i > 0 && math::distance(p.position, d.points.back().position) < 1.0f)
       fail(file, prefix + "x", "lies on top of the point before it");
@@ -152,7 +154,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.");
   }
   for (auto& [key, value] : j.items()) {
-    static const char* known[] = {"name",     "width",   "wallHeight", "waypointSpacing", "points",
+    static const char* known[] = {"name",    "width",    "wallHeight", "waypointSpacing", "points",
                                   "pickups", "triggers", "grid",       "scenery"};
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
         std::end(known))
@@ -201,8 +203,9 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
     float target = length_ * i / count;
     while (j + 1 < dense.size() && dense[j + 1].s <= target) ++j;
     const Dense& a = dense[j];
-    const Dense& b = j + 1 < dense.size() ? dense[j + 1] : Dense{dense.front().p, dense.front().width,
-                                                                 dense.front().bank, length_};
+    const Dense& b = j + 1 < dense.size()
+                         ? dense[j + 1]
+                         : Dense{dense.front().p, dense.front().width, dense.front().bank, length_};
     float f = b.s > a.s ? (target - a.s) / (b.s - a.s) : 0.0f;
     TrackSample ts;
     ts.distance = target;
@@ -295,8 +298,8 @@ std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
               {ua, 1});
       addQuad(*m, ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
               {ub, 1}, {ua, 1});
-      addQuad(*m, oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0}, {ub, 1},
-              {ua, 1});
+      addQuad(*m, oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0},
+              {ub, 1}, {ua, 1});
     }
   }
   return m;
