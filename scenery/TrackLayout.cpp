@@ -1,13 +1,13 @@
 #include "scenery/TrackLayout.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/Assets.hpp"
+#include "platform/MeshBuilder.hpp"
 
 using math::Quat;
 using math::Vec2;
@@ -30,7 +30,8 @@ float number(const json& obj, const char* key, float fallback, const std::string
     if (required) fail(file, field, "missing");
     return fallback;
   }
-  if (!obj[key].is_number()) fail(file, field, std::string("expected a number, got ") + obj[key].type_name());
+  if (!obj[key].is_number())
+    fail(file, field, std::string("expected a number, got ") + obj[key].type_name());
   float v = obj[key].get<float>();
   if (!std::isfinite(v)) fail(file, field, "not a finite number");
   return v;
@@ -42,23 +43,6 @@ Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, 
   return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
           (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
          0.5f;
-}
-
-// Adds the quad a-b-c-d (in order around its edge) facing `front`.
-void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 front, Vec2 uvA, Vec2 uvB, Vec2 uvC,
-             Vec2 uvD, math::Color color = math::Color::white()) {
-  uint32_t base = static_cast<uint32_t>(m.positions.size());
-  m.positions.insert(m.positions.end(), {a, b, c, d});
-  m.uvs.insert(m.uvs.end(), {uvA, uvB, uvC, uvD});
-  Vec3 n = front.normalized();
-  m.normals.insert(m.normals.end(), {n, n, n, n});
-  m.colors.insert(m.colors.end(), {color, color, color, color});
-  // Front faces wind clockwise, which makes cross(p1 - p0, p2 - p0) point out of the front.
-  bool flip = math::dot(math::cross(b - a, c - a), front) < 0;
-  if (!flip)
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  else
-    m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 // Small deterministic generator so scenery stays where it was between runs.
@@ -92,7 +76,8 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
   if (d.width < 4 || d.width > 60) fail(file, "width", "a road is between 4 and 60 units wide");
   if (d.waypointSpacing < 21 || d.waypointSpacing > 200)
     fail(file, "waypointSpacing", "waypoints sit between 21 and 200 units apart");
-  if (!j.contains("points") || !j["points"].is_array()) fail(file, "points", "expected a list of points");
+  if (!j.contains("points") || !j["points"].is_array())
+    fail(file, "points", "expected a list of points");
   const json& pts = j["points"];
   if (pts.size() < 4) fail(file, "points", "a closed track needs at least 4 points");
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -104,7 +89,8 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     p.position.y = number(pts[i], "y", 0, file, prefix);
     p.width = number(pts[i], "width", d.width, file, prefix);
     p.bank = number(pts[i], "bank", 0, file, prefix);
-    if (p.width < 4 || p.width > 60) fail(file, prefix + "width", "a road is between 4 and 60 units wide");
+    if (p.width < 4 || p.width > 60)
+      fail(file, prefix + "width", "a road is between 4 and 60 units wide");
     if (std::fabs(p.bank) > 30) fail(file, prefix + "bank", "banking stays within 30 degrees");
     if (i > 0 && math::distance(p.position, d.points.back().position) < 1.0f)
       fail(file, prefix + "x", "lies on top of the point before it");
@@ -152,7 +138,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.");
   }
   for (auto& [key, value] : j.items()) {
-    static const char* known[] = {"name",     "width",   "wallHeight", "waypointSpacing", "points",
+    static const char* known[] = {"name",    "width",    "wallHeight", "waypointSpacing", "points",
                                   "pickups", "triggers", "grid",       "scenery"};
     if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
         std::end(known))
@@ -201,8 +187,9 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
     float target = length_ * i / count;
     while (j + 1 < dense.size() && dense[j + 1].s <= target) ++j;
     const Dense& a = dense[j];
-    const Dense& b = j + 1 < dense.size() ? dense[j + 1] : Dense{dense.front().p, dense.front().width,
-                                                                 dense.front().bank, length_};
+    const Dense& b = j + 1 < dense.size()
+                         ? dense[j + 1]
+                         : Dense{dense.front().p, dense.front().width, dense.front().bank, length_};
     float f = b.s > a.s ? (target - a.s) / (b.s - a.s) : 0.0f;
     TrackSample ts;
     ts.distance = target;
@@ -239,6 +226,7 @@ TrackSample TrackLayout::sampleAt(float distance) const {
 std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " road";
+  MeshBuilder mb(*m);
   size_t n = samples_.size();
   for (size_t i = 0; i < n; ++i) {
     const TrackSample& a = samples_[i];
@@ -247,7 +235,7 @@ std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
     float va = a.distance / desc_.width, vbn = vb / desc_.width;
     Vec3 la = a.centre - a.right * (a.width / 2), ra = a.centre + a.right * (a.width / 2);
     Vec3 lb = b.centre - b.right * (b.width / 2), rb = b.centre + b.right * (b.width / 2);
-    addQuad(*m, la, lb, rb, ra, a.up, {0, va}, {0, vbn}, {1, vbn}, {1, va});
+    mb.quad(la, lb, rb, ra, a.up, {0, va}, {0, vbn}, {1, vbn}, {1, va});
   }
   return m;
 }
@@ -255,6 +243,7 @@ std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
 std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " kerbs";
+  MeshBuilder mb(*m);
   size_t n = samples_.size();
   for (int side : {-1, 1}) {
     for (size_t i = 0; i < n; ++i) {
@@ -265,8 +254,8 @@ std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
       Vec3 ib = b.centre + b.right * (side * b.width / 2), ob = ib + b.right * (side * KerbWidth);
       // Kerbs sit a hair above the road so they never flicker against it.
       Vec3 lift = a.up * 0.02f;
-      addQuad(*m, ia + lift, ib + lift, ob + lift, oa + lift, a.up, {a.distance / 4, 0},
-              {vb / 4, 0}, {vb / 4, 1}, {a.distance / 4, 1});
+      mb.quad(ia + lift, ib + lift, ob + lift, oa + lift, a.up, {a.distance / 4, 0}, {vb / 4, 0},
+              {vb / 4, 1}, {a.distance / 4, 1});
     }
   }
   return m;
@@ -275,6 +264,7 @@ std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
 std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " barriers";
+  MeshBuilder mb(*m);
   size_t n = samples_.size();
   float h = desc_.wallHeight;
   for (int side : {-1, 1}) {
@@ -291,11 +281,11 @@ std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
       Vec3 down{0, -0.5f, 0};
       Vec3 inward = a.right * static_cast<float>(-side);
       float ua = a.distance / 4, ub = vb / 4;
-      addQuad(*m, ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
+      mb.quad(ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
               {ua, 1});
-      addQuad(*m, ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
+      mb.quad(ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
               {ub, 1}, {ua, 1});
-      addQuad(*m, oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0}, {ub, 1},
+      mb.quad(oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0}, {ub, 1},
               {ua, 1});
     }
   }

@@ -25,9 +25,9 @@
 #include "platform/math.hpp"
 
 struct TrackPoint {
-  math::Vec3 position;   // Control point on the centre line (y is the road height).
-  float width = 16;      // Road width at this point.
-  float bank = 0;        // Banking in degrees; positive tilts the road's right side down.
+  math::Vec3 position;  // Control point on the centre line (y is the road height).
+  float width = 16;     // Road width at this point.
+  float bank = 0;       // Banking in degrees; positive tilts the road's right side down.
 };
 
 struct TrackPickup {
@@ -36,9 +36,9 @@ struct TrackPickup {
 };
 
 struct TrackTrigger {
-  float at = 0;          // Fraction of the lap where the zone begins.
-  float length = 20;     // Length along the track.
-  std::string kind;      // What content attaches to it ("fallout", ...).
+  float at = 0;       // Fraction of the lap where the zone begins.
+  float length = 20;  // Length along the track.
+  std::string kind;   // What content attaches to it ("fallout", ...).
 };
 
 struct TrackDescription {
@@ -66,11 +66,11 @@ struct TrackDescription {
 
 // One sample of the centre line.
 struct TrackSample {
-  float distance = 0;   // Along the lap from the start line.
-  math::Vec3 centre;    // Road centre.
-  math::Vec3 forward;   // Unit direction of travel (level).
-  math::Vec3 right;     // Unit sideways direction across the (banked) road.
-  math::Vec3 up;        // Road normal.
+  float distance = 0;  // Along the lap from the start line.
+  math::Vec3 centre;   // Road centre.
+  math::Vec3 forward;  // Unit direction of travel (level).
+  math::Vec3 right;    // Unit sideways direction across the (banked) road.
+  math::Vec3 up;       // Road normal.
   float width = 16;
 };
 
