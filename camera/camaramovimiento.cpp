@@ -1,5 +1,6 @@
 #include "camera/camaramovimiento.hpp"
 
+#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/TypeRegistry.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -12,6 +13,8 @@ static const bool registered =
 
 void camaramovimiento::start() {
   cam = &gameObject();
+  if (Camera* view = gameObject().getComponent<Camera>())
+    carroprincipal::cfield = view->fieldOfView;
   posisionreset = gameObject().localPosition();
   rotacionreset = gameObject().localRotation();
 }
@@ -27,4 +30,7 @@ void camaramovimiento::lateUpdate() {
     self.setLocalRotation(
         math::Quat::slerp(self.localRotation(), rotacionreset, 2 * engine().time.deltaTime));
   }
+  Camera* view = self.getComponent<Camera>();
+  Camera* childView = self.child(0) ? self.child(0)->getComponent<Camera>() : nullptr;
+  if (view && childView) childView->fieldOfView = view->fieldOfView;
 }

@@ -7,7 +7,9 @@
 #include "camera/camaramovimiento.hpp"
 #include "opponents/collisionOBB.hpp"
 #include "opponents/item.hpp"
+#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "platform/TypeRegistry.hpp"
 #include "platform/damped_approach.hpp"
 #include "race/Main.hpp"
@@ -304,6 +306,13 @@ math::Vec3 carroprincipal::velocidadCapsula() const {
   return {};
 }
 
-void carroprincipal::emitirChispas(int) {}
+void carroprincipal::emitirChispas(int n) {
+  if (ParticleEmitter* sparks = chispas ? chispas->getComponent<ParticleEmitter>() : nullptr)
+    sparks->emit(n);
+}
 
-void carroprincipal::aplicarCampoVision(float) {}
+void carroprincipal::aplicarCampoVision(float degrees) {
+  if (Camera* view =
+          camaramovimiento::cam ? camaramovimiento::cam->getComponent<Camera>() : nullptr)
+    view->fieldOfView = degrees;
+}

@@ -4,6 +4,9 @@
 
 #include "camera/billboard.hpp"
 #include "camera/camaramovimiento.hpp"
+#include "opponents/item.hpp"
+#include "platform/Camera.hpp"
+#include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "vehicle/carroprincipal.hpp"
 
@@ -81,4 +84,25 @@ TEST_F(RaceCamera, BillboardsFaceTheCamera) {
   frames(2);
   math::Vec3 toCamera = (camObject.position() - label.position()).normalized();
   EXPECT_NEAR(math::angleBetween(label.forward(), toCamera), 0, 0.01);
+}
+
+TEST_F(RaceCamera, TheDrivingStepsFieldOfViewReachesTheChildCameraInTheSameFrame) {
+  Camera& view = camObject.addComponent<Camera>();
+  view.fieldOfView = 55;
+  GameObject& inner = engine.createObject("Inner", &camObject);
+  Camera& innerView = inner.addComponent<Camera>();
+  engine.createObject("_MainGame").addComponent<Main>();
+  carroprincipal& player = car.addComponent<carroprincipal>();
+  frames(1);
+  EXPECT_EQ(carroprincipal::cfield, 55);
+  carroprincipal::conteo = 0;
+  item::Turbo = 100;
+  hold({Key::X});
+  for (int f = 0; f < 5; ++f) {
+    frames(1);
+    const float expected = 55 + player.turboboost / 50 * 30;
+    EXPECT_FLOAT_EQ(view.fieldOfView, expected);
+    EXPECT_FLOAT_EQ(innerView.fieldOfView, expected);
+  }
+  EXPECT_FLOAT_EQ(view.fieldOfView, 85);
 }

@@ -6,6 +6,7 @@
 
 #include "camera/camaramovimiento.hpp"
 #include "opponents/item.hpp"
+#include "platform/ParticleEmitter.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/Finish.hpp"
@@ -117,15 +118,26 @@ TEST_F(SurvivalDriving, TurboIsCappedAtAnEighthOfTopSpeedAndSpendsNoEnergy) {
 TEST_F(SurvivalDriving, EmptyEnergyBrakesWithSparksAndShakesThenLosesTheRace) {
   GameObject& camObject = engine.createObject("Camera");
   camaramovimiento::cam = &camObject;
+  GameObject& sparks = engine.createObject("Sparks", &car);
+  sparks.setLocalPosition({0.3f, 0.2f, 0.1f});
+  ParticleEmitter& emitter = sparks.addComponent<ParticleEmitter>();
+  emitter.startLifetime = 100;
+  player.chispas = &sparks;
   skipHold();
   frames(60);  // Up to speed with the brake off.
   item::Turbo = 0;
 
-  int shakes = 0;
+  int shakes = 0, bursts = 0;
   int f = 0;
   for (; f < 600 && !Main::terminado; ++f) {
     camObject.setLocalRotation(math::Quat::identity());
+    const int sparksBefore = emitter.particleCount();
+    const float brake = player.freno;
     frames(1);
+    if (emitter.particleCount() > sparksBefore) {
+      ++bursts;
+      EXPECT_EQ(emitter.particleCount() - sparksBefore, static_cast<int>(std::ceil(brake * 100)));
+    }
     if (!Main::terminado) {
       EXPECT_EQ(Main::key_cud, 1);
     }
@@ -138,6 +150,8 @@ TEST_F(SurvivalDriving, EmptyEnergyBrakesWithSparksAndShakesThenLosesTheRace) {
   // A shake every few frames while the brake fades out (a zero random draw shakes nothing).
   EXPECT_GT(shakes, f / 6);
   EXPECT_LT(shakes, f / 3);
+  EXPECT_GE(bursts, shakes);
+  EXPECT_EQ(sparks.localPosition(), (math::Vec3{0, 0.2f, 0.1f}));
 }
 
 struct TiltCase {
