@@ -8,6 +8,10 @@
 // travels along a heading (`slowrotacion`) that lags behind the steered body heading
 // (`fakerotacion`), which gives the drift. The vehicle moves only through its character
 // capsule, which resolves collisions with the scenery.
+//
+// Still to be built into the driving step, between the move and the publishing of the speed:
+// the resolution of wall contacts (and the contact handler that records them), the response to
+// vehicle contacts, and the waypoint, lap and place counting with the HUD labels.
 
 #include <cstdint>
 #include <string>
