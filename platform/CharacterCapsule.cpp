@@ -1,0 +1,343 @@
+#include "platform/CharacterCapsule.hpp"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/Engine.hpp"
+#include "platform/Physics.hpp"
+#include "platform/TypeRegistry.hpp"
+#include "platform/bullet_convert.hpp"
+
+using bullet_convert::colliderOf;
+using bullet_convert::fromBt;
+using bullet_convert::toBt;
+
+namespace {
+
+constexpr int MaxSlideSteps = 4;         // Sweeps per part of a move (one per surface slid along).
+constexpr int MaxDepenetrationSteps = 4;
+constexpr float MinMove = 0.00001f;      // Shorter motions are not swept.
+constexpr float BackOff = 0.002f;        // Kept back along the motion after a hit, so the next
+                                         // sweep does not start touching.
+constexpr float AlongSurface = 0.001f;   // A hit whose normal is this close to square with the
+                                         // motion (or faces along it) does not block.
+constexpr float PenetrationTolerance = 0.0005f;
+constexpr float MinRadius = 0.001f;
+constexpr float MinSkin = 0.001f;
+
+const btVector3 Up(0, 1, 0);
+
+// Colliders the capsule moves through: its own, those of its own object and descendants, and
+// triggers; plus whatever the layer table keeps apart.
+bool blocksCapsule(const btCollisionObject* object, const btCollisionObject* self,
+                   const GameObject& owner, const Physics& physics, int layer) {
+  if (object == self) return false;
+  const Collider* c = colliderOf(object);
+  if (!c || c->isTrigger || !physics.layersCollide(layer, c->layer())) return false;
+  for (const GameObject* g = &c->gameObject(); g; g = g->parent())
+    if (g == &owner) return false;
+  return true;
+}
+
+}  // namespace
+
+struct CharacterCapsule::Sweep {
+  bool hit = false;
+  float fraction = 1;
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};  // From the touched surface towards the capsule.
+  Collider* collider = nullptr;
+};
+
+namespace {
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(const btCollisionObject* self, const GameObject& owner, const Physics& physics,
+                int layer, const btVector3& direction)
+      : self_(self), owner_(owner), physics_(physics), layer_(layer), direction_(direction) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return blocksCapsule(static_cast<const btCollisionObject*>(proxy->m_clientObject), self_,
+                         owner_, physics_, layer_);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.fuzzyZero()) return m_closestHitFraction;
+    n.normalize();
+    // Sliding along a surface, or leaving one, is not blocked by it.
+    if (n.dot(direction_) > -AlongSurface) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    hit = true;
+    fraction = r.m_hitFraction;
+    point = r.m_hitPointLocal;  // Bullet gives sweep hit points in world space.
+    normal = n;
+    collider = colliderOf(r.m_hitCollisionObject);
+    return r.m_hitFraction;
+  }
+
+  bool hit = false;
+  float fraction = 1;
+  btVector3 point{0, 0, 0}, normal{0, 0, 0};
+  Collider* collider = nullptr;
+
+ private:
+  const btCollisionObject* self_;
+  const GameObject& owner_;
+  const Physics& physics_;
+  int layer_;
+  btVector3 direction_;
+};
+
+// Sums the pushes that take the capsule out of everything it overlaps, plus the skin.
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  PenetrationCallback(const btCollisionObject* self, const GameObject& owner,
+                      const Physics& physics, int layer, float skin)
+      : self_(self), owner_(owner), physics_(physics), layer_(layer), skin_(skin) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return blocksCapsule(static_cast<const btCollisionObject*>(proxy->m_clientObject), self_,
+                         owner_, physics_, layer_);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    const btScalar distance = p.getDistance();
+    if (distance >= -PenetrationTolerance) return 0;
+    // The normal points from the second object towards the first.
+    const btVector3 n = a->getCollisionObject() == self_ ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
+    // Pushes add up only as far as earlier ones have not already covered them.
+    const btScalar needed = -distance + skin_ - correction.dot(n);
+    if (needed > 0) correction += n * needed;
+    return 0;
+  }
+
+  btVector3 correction{0, 0, 0};
+
+ private:
+  const btCollisionObject* self_;
+  const GameObject& owner_;
+  const Physics& physics_;
+  int layer_;
+  float skin_;
+};
+
+}  // namespace
+
+// One move of one capsule: the sweeps, the sliding rules and the reports.
+class CharacterCapsule::Mover {
+ public:
+  Mover(CharacterCapsule& capsule, Physics& physics)
+      : capsule_(capsule),
+        physics_(physics),
+        self_(capsule.collisionObject()),
+        owner_(capsule.gameObject()),
+        layer_(capsule.layer()),
+        walkableCos_(std::cos(math::clamp(capsule.slopeLimit, 0, 90) * math::Deg2Rad)) {}
+
+  CollisionFlags flags = CollisionFlags::None;
+
+  btVector3 depenetrate(btVector3 pos) {
+    btTransform saved = self_->getWorldTransform();
+    for (int i = 0; i < MaxDepenetrationSteps; ++i) {
+      btTransform t = saved;
+      t.setOrigin(pos);
+      self_->setWorldTransform(t);
+      PenetrationCallback callback(self_, owner_, physics_, layer_, capsule_.scaledSkin_);
+      physics_.world().contactTest(self_, callback);
+      if (callback.correction.fuzzyZero()) break;
+      pos += callback.correction;
+    }
+    self_->setWorldTransform(saved);
+    return pos;
+  }
+
+  // Up: the step lift and any upward part; returns how much of the lift was made.
+  btVector3 up(btVector3 pos, float lift, float rise, float& liftMade) {
+    const float distance = lift + rise;
+    liftMade = 0;
+    if (distance < MinMove) return pos;
+    beginPart();
+    const Sweep s = sweep(pos, pos + Up * distance);
+    const float travelled = s.hit ? std::max(0.0f, s.fraction * distance - BackOff) : distance;
+    if (s.hit && rise > 0) report(s, Up, distance, CollisionFlags::Above);
+    liftMade = std::min(lift, travelled);
+    return pos + Up * travelled;
+  }
+
+  // Sideways: slides along walls; walks up ground no steeper than the slope limit.
+  btVector3 side(btVector3 pos, const btVector3& motion) {
+    if (motion.length() < MinMove) return pos;
+    beginPart();
+    const btVector3 direction = motion.normalized();
+    btVector3 target = pos + motion;
+    for (int i = 0; i < MaxSlideSteps; ++i) {
+      const btVector3 remaining = target - pos;
+      // Never turn back against the part's own direction (corners would make it shake).
+      if (remaining.length() < MinMove || remaining.dot(direction) <= 0) break;
+      const Sweep s = sweep(pos, target);
+      if (!s.hit) return target;
+      pos = advance(pos, remaining, s.fraction);
+      report(s, direction, motion.length(), CollisionFlags::Sides);
+      btVector3 n = s.normal;
+      if (!walkable(n)) {
+        // Too steep to walk up: a wall, whatever its tilt.
+        n.setY(0);
+        if (n.length2() < 1e-6f) break;
+        n.normalize();
+      }
+      const btVector3 rest = target - pos;
+      target = pos + rest - n * rest.dot(n);
+    }
+    return pos;
+  }
+
+  // Down: the lift back and any downward part; stands on walkable ground, slides down steeper.
+  btVector3 down(btVector3 pos, float distance) {
+    if (distance < MinMove) return pos;
+    beginPart();
+    const btVector3 direction = -Up;
+    btVector3 target = pos + direction * distance;
+    for (int i = 0; i < MaxSlideSteps; ++i) {
+      const btVector3 remaining = target - pos;
+      if (remaining.length() < MinMove || remaining.dot(direction) <= 0) break;
+      const Sweep s = sweep(pos, target);
+      if (!s.hit) return target;
+      pos = advance(pos, remaining, s.fraction);
+      report(s, direction, distance, CollisionFlags::Below);
+      if (walkable(s.normal)) break;
+      const btVector3 rest = target - pos;
+      target = pos + rest - s.normal * rest.dot(s.normal);
+    }
+    return pos;
+  }
+
+ private:
+  bool walkable(const btVector3& n) const { return n.y() > 0 && n.y() >= walkableCos_ - 1e-4f; }
+
+  static btVector3 advance(const btVector3& pos, const btVector3& remaining, float fraction) {
+    const float length = remaining.length();
+    return pos + remaining * (std::max(0.0f, fraction * length - BackOff) / length);
+  }
+
+  Sweep sweep(const btVector3& from, const btVector3& to) const {
+    SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
+    btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    physics_.world().convexSweepTest(capsule_.sweepShape_.get(), a, b, callback);
+    Sweep s;
+    s.hit = callback.hit;
+    s.fraction = callback.fraction;
+    s.point = callback.point;
+    s.normal = callback.normal;
+    s.collider = callback.collider;
+    return s;
+  }
+
+  void beginPart() { touchedCount_ = 0; }
+
+  // One report per touched collider and part of the move.
+  void report(const Sweep& s, const btVector3& direction, float length, CollisionFlags side) {
+    flags |= side;
+    if (!s.collider) return;
+    for (int i = 0; i < touchedCount_; ++i)
+      if (touched_[i] == s.collider) return;
+    if (touchedCount_ < MaxSlideSteps) touched_[touchedCount_++] = s.collider;
+    ControllerHit h;
+    h.gameObject = &s.collider->gameObject();
+    h.collider = s.collider;
+    h.tag = s.collider->tag();
+    h.point = fromBt(s.point);
+    h.normal = fromBt(s.normal);
+    h.moveDirection = fromBt(direction);
+    h.moveLength = length;
+    h.isCharacterCapsule = h.gameObject->getComponent<CharacterCapsule>() != nullptr;
+    capsule_.hits_.push_back(std::move(h));
+  }
+
+  CharacterCapsule& capsule_;
+  Physics& physics_;
+  btCollisionObject* self_;
+  const GameObject& owner_;
+  int layer_;
+  float walkableCos_;
+  const Collider* touched_[MaxSlideSteps] = {};
+  int touchedCount_ = 0;
+};
+
+CharacterCapsule::CharacterCapsule() = default;
+CharacterCapsule::~CharacterCapsule() = default;
+
+std::unique_ptr<btCollisionShape> CharacterCapsule::buildShape(math::Vec3 scale) {
+  builtRadius_ = radius;
+  builtHeight_ = height;
+  builtSkin_ = skinWidth;
+  if (!(radius > 0)) reportBadField("radius", "must be above 0; using " + std::to_string(MinRadius));
+  if (!(skinWidth > 0))
+    reportBadField("skinWidth", "must be above 0; using " + std::to_string(MinSkin));
+  const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
+  scaledRadius_ = std::max(radius * across, MinRadius);
+  const float cylinder = std::max(std::fabs(height * scale.y) - 2 * scaledRadius_, 0.0f);
+  scaledHalfHeight_ = cylinder * 0.5f;
+  scaledSkin_ = std::max(skinWidth, MinSkin);
+  sweepShape_ = std::make_unique<btCapsuleShape>(scaledRadius_ + scaledSkin_, cylinder);
+  return std::make_unique<btCapsuleShape>(scaledRadius_, cylinder);
+}
+
+CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
+  if (!isActiveAndEnabled()) return CollisionFlags::None;
+  Physics& physics = Physics::of(engine());
+  physics.syncTransforms();
+  if (!inWorld()) return CollisionFlags::None;
+  if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
+      !std::isfinite(displacement.z))
+    displacement = math::Vec3::zero();
+
+  hits_.clear();
+  Mover mover(*this, physics);
+  const btVector3 start = toBt(shapeWorldCentre());
+  btVector3 pos = mover.depenetrate(start);
+
+  const btVector3 sideways(displacement.x, 0, displacement.z);
+  const bool walking = isGrounded() && sideways.length() >= MinMove;
+  const float lift = walking ? std::max(stepOffset, 0.0f) : 0.0f;
+  float liftMade = 0;
+  pos = mover.up(pos, lift, std::max(displacement.y, 0.0f), liftMade);
+  pos = mover.side(pos, sideways);
+  pos = mover.down(pos, liftMade + std::max(-displacement.y, 0.0f));
+
+  const math::Vec3 moved = fromBt(pos - start);
+  GameObject& o = gameObject();
+  o.setPosition(o.position() + moved);
+  placeAt(fromBt(pos));
+  flags_ = mover.flags;
+  const float dt = engine().time.deltaTime;
+  velocity_ = dt > 0 ? moved / dt : math::Vec3::zero();
+
+  // Receivers may move again (which refills hits_), so deliver from a copy of the list.
+  std::vector<ControllerHit> delivering;
+  delivering.swap(hits_);
+  for (const ControllerHit& h : delivering)
+    for (size_t i = 0; i < o.components().size(); ++i) o.components()[i]->onControllerColliderHit(h);
+  if (hits_.empty()) {
+    delivering.clear();
+    hits_.swap(delivering);  // Keeps the list's storage for the next move.
+  }
+  return flags_;
+}
+
+[[maybe_unused]] static const bool registered =
+    registerType<CharacterCapsule>("CharacterCapsule", [](TypeBuilder<CharacterCapsule>& t) {
+      t.field("radius", &CharacterCapsule::radius)
+          .field("height", &CharacterCapsule::height)
+          .field("center", &CharacterCapsule::center)
+          .field("slopeLimit", &CharacterCapsule::slopeLimit)
+          .field("stepOffset", &CharacterCapsule::stepOffset)
+          .field("skinWidth", &CharacterCapsule::skinWidth);
+    });
