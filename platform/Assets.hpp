@@ -25,7 +25,9 @@ class Assets {
   // Root folder of the content ("content/" of the source tree unless RACER_CONTENT is set).
   static std::filesystem::path contentRoot();
   // Full path of a file under the content root.
-  static std::filesystem::path pathOf(const std::string& relative) { return contentRoot() / relative; }
+  static std::filesystem::path pathOf(const std::string& relative) {
+    return contentRoot() / relative;
+  }
 
   // Registers the loader of T for every Assets instance (call from a static initialiser).
   template <class T>
@@ -40,7 +42,8 @@ class Assets {
   template <class T>
   std::shared_ptr<T> get(const std::string& name) {
     auto key = std::make_pair(std::type_index(typeid(T)), name);
-    if (auto it = cache_.find(key); it != cache_.end()) return std::static_pointer_cast<T>(it->second);
+    if (auto it = cache_.find(key); it != cache_.end())
+      return std::static_pointer_cast<T>(it->second);
     auto loader = loaders().find(std::type_index(typeid(T)));
     if (loader == loaders().end())
       throw ContentError("no loader for the asset type of '" + name + "'");

@@ -27,10 +27,10 @@ struct ControllerHit {
   Collider* collider = nullptr;      // The touched collider.
   std::string tag;                   // The touched object's tag.
   math::Vec3 point;                  // Contact point, world space.
-  math::Vec3 normal;                 // Contact normal, pointing from the touched surface to the capsule.
-  math::Vec3 moveDirection;          // The normalised displacement of the move that touched it.
-  float moveLength = 0;              // Length of that displacement.
-  bool isCharacterCapsule = false;   // The touched object carries a character capsule.
+  math::Vec3 normal;         // Contact normal, pointing from the touched surface to the capsule.
+  math::Vec3 moveDirection;  // The normalised displacement of the move that touched it.
+  float moveLength = 0;      // Length of that displacement.
+  bool isCharacterCapsule = false;  // The touched object carries a character capsule.
 };
 
 class Component {
@@ -84,6 +84,7 @@ class Component {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class SceneLoader;
   GameObject* gameObject_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
   std::vector<Routine> routines_;
@@ -92,6 +93,8 @@ class Component {
   bool started_ = false;
   bool enabledNotified_ = false;  // onEnable was the last of onEnable/onDisable to be called.
   bool destroyed_ = false;
+  bool resuming_ = false;       // The engine is resuming this component's routines.
+  bool stopRequested_ = false;  // stopAllRoutines was called from inside one of them.
   int guiDepth_ = 0;
 };
 

@@ -9,8 +9,8 @@
 #include "platform/math.hpp"
 
 struct Quad2D {
-  math::Rect rect;                   // Pixels from the top-left corner.
-  math::Rect uv{0, 0, 1, 1};         // Texture rectangle (u, v, width, height), v down from the top.
+  math::Rect rect;            // Pixels from the top-left corner.
+  math::Rect uv{0, 0, 1, 1};  // Texture rectangle (u, v, width, height), v down from the top.
   std::shared_ptr<Texture> texture;  // Null draws a flat colour.
   math::Color color;                 // Multiplies the texture; alpha is opacity.
   bool alphaOnly = false;            // The texture's red channel is coverage (font glyphs).

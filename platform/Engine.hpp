@@ -31,10 +31,10 @@ struct SceneLoadOperation;
 
 // One loaded scene: a name, its build index and its root objects.
 struct Scene {
-  std::string name;                                 // Scene name from the build list.
-  int buildIndex = -1;                              // Position in the build list; -1 if not listed.
-  std::vector<std::unique_ptr<GameObject>> roots;   // Root objects in order.
-  bool keepAcrossLoads = false;                     // The holder of objects kept across loads.
+  std::string name;                                // Scene name from the build list.
+  int buildIndex = -1;                             // Position in the build list; -1 if not listed.
+  std::vector<std::unique_ptr<GameObject>> roots;  // Root objects in order.
+  bool keepAcrossLoads = false;                    // The holder of objects kept across loads.
 };
 
 // What the current GUI pass is for. Layout and Repaint run every frame; MouseDown and MouseUp
@@ -156,7 +156,8 @@ class Engine {
   void loadSceneAdditive(const std::string& name);
   // Reads and prepares scene `name` on a worker thread; it swaps in (replacing, or added when
   // `additive`) at the end of the first frame after it is ready.
-  std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name, bool additive = false);
+  std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name,
+                                                     bool additive = false);
   // True while a scene load (of any kind) has been asked for and has not swapped in yet.
   bool sceneLoadUnderWay() const;
   // Carries out loads and swaps at once, outside of a frame (start-up, tests).
@@ -208,6 +209,7 @@ class Engine {
 
  private:
   friend class SceneLoader;
+  friend class GameObject;
   void runStarts();
   void resumeRoutines();
   void runGuiPass();
@@ -234,6 +236,7 @@ class Engine {
   std::unique_ptr<SavedStore> store_;
   std::string storePath_;
   bool inFrame_ = false;
+  bool holdAwake_ = false;  // A scene is being built: creation steps wait for its fields.
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;
 };

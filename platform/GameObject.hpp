@@ -21,9 +21,9 @@ class GameObject {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
-  std::string name;            // Object name; paths are built from names.
+  std::string name;              // Object name; paths are built from names.
   std::string tag = "Untagged";  // Free-form group label searched by Engine::findAllWithTag.
-  int layer = 0;               // Collision and culling layer, 0 to 31.
+  int layer = 0;                 // Collision and culling layer, 0 to 31.
 
   // ---- Activation ----
   // The object's own active flag.
@@ -154,6 +154,7 @@ class GameObject {
 
  private:
   friend class Engine;
+  friend class SceneLoader;
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -52,13 +52,13 @@ struct Touch {
 // Everything a source reports for one frame.
 struct InputState {
   std::bitset<static_cast<size_t>(Key::Count)> keys;  // Keys held.
-  bool fire1 = false;                                  // "Fire1" held (mouse button, pad button).
-  math::Vec3 acceleration{0, -1, 0};                   // Device acceleration in g, device axes.
-  math::Vec2 mousePosition;                            // Pixels from the top-left corner.
-  math::Vec2 mouseDelta;                               // Pixels moved this frame.
-  bool mouseHeld = false;                              // Primary mouse button held.
-  math::Vec2 stick;                                    // Gamepad left stick, each axis -1..1.
-  std::vector<Touch> touches;                          // Active touches.
+  bool fire1 = false;                                 // "Fire1" held (mouse button, pad button).
+  math::Vec3 acceleration{0, -1, 0};                  // Device acceleration in g, device axes.
+  math::Vec2 mousePosition;                           // Pixels from the top-left corner.
+  math::Vec2 mouseDelta;                              // Pixels moved this frame.
+  bool mouseHeld = false;                             // Primary mouse button held.
+  math::Vec2 stick;                                   // Gamepad left stick, each axis -1..1.
+  std::vector<Touch> touches;                         // Active touches.
 
   bool held(Key k) const { return keys.test(static_cast<size_t>(k)); }
   void set(Key k, bool on) { keys.set(static_cast<size_t>(k), on); }

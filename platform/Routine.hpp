@@ -8,6 +8,7 @@
 //   }
 
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 
@@ -15,9 +16,9 @@
 struct RoutineWait {
   enum class Kind { None, Seconds, Frame, Until };
   Kind kind = Kind::None;
-  double wakeAt = 0;                 // Scaled game time at which a Seconds wait ends.
-  uint64_t afterFrame = 0;           // A Frame wait ends in the first frame after this one.
-  std::function<bool()> condition;   // An Until wait ends once this returns true.
+  double wakeAt = 0;                // Scaled game time at which a Seconds wait ends.
+  uint64_t afterFrame = 0;          // A Frame wait ends in the first frame after this one.
+  std::function<bool()> condition;  // An Until wait ends once this returns true.
 };
 
 // Handle to a running routine; the engine owns it once passed to Component::startRoutine.

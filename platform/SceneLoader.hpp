@@ -20,12 +20,11 @@
 // references as paths ("/_WayPoints", or "Body/Wheel" relative to the file's roots), asset
 // references by name.
 
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,14 @@
 class Engine;
 class GameObject;
 struct Scene;
+class LoadContext;
 
 // One entry of the build list.
 struct BuildEntry {
-  int index = 0;              // Build index.
-  std::string name;           // Scene name.
-  std::string file;           // Scene file, relative to the content root.
-  nlohmann::json info;        // The entry as written (extra keys such as "track", "mode").
+  int index = 0;        // Build index.
+  std::string name;     // Scene name.
+  std::string file;     // Scene file, relative to the content root.
+  nlohmann::json info;  // The entry as written (extra keys such as "track", "mode").
 };
 
 // A parsed scene or prefab, ready to be turned into objects on the main thread.
@@ -54,9 +54,9 @@ struct SceneBlueprint {
 struct SceneLoadOperation {
   std::string sceneName;
   bool additive = false;
-  std::future<SceneBlueprint> pending;   // The worker's result.
-  std::atomic<bool> done{false};         // The scene has swapped in (or failed).
-  std::string error;                     // Set when the load failed.
+  std::future<SceneBlueprint> pending;  // The worker's result.
+  std::atomic<bool> done{false};        // The scene has swapped in (or failed).
+  std::string error;                    // Set when the load failed.
   // True once the scene is loaded and running (or the load has failed).
   bool isDone() const { return done.load(); }
 };
@@ -88,6 +88,9 @@ class SceneLoader {
   // Makes one object tree from a prefab file under `parent` (or at the active scene's root).
   GameObject& instantiatePrefab(const std::string& prefab, GameObject* parent = nullptr);
 
+  // The message of the last load that failed (empty if none has).
+  std::string lastError;
+
   // Priority of asynchronous loads: Low lets the worker run at background priority.
   LoadPriority priority = LoadPriority::Normal;
 
@@ -102,10 +105,14 @@ class SceneLoader {
   void request(Request r);
   // True while a request waits or a worker still reads.
   bool busy() const { return !requests_.empty(); }
-  // Carries out every request that is ready; called at the end of each frame.
-  void process();
+  // Carries out every request that is ready, in order; with `wait`, waits for the worker
+  // instead of leaving an unfinished asynchronous load for a later frame.
+  void process(bool wait = false);
 
  private:
+  GameObject& buildObject(const nlohmann::json& o, GameObject* parent, Scene& scene,
+                          LoadContext& ctx, const std::string& parentPath);
+  void wake(GameObject& o);
   nlohmann::json expandObject(const nlohmann::json& object, const std::string& file,
                               const std::string& path, int depth) const;
   Engine& engine_;

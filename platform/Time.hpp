@@ -9,7 +9,7 @@ struct Time {
   double time = 0;              // Scaled seconds since the engine started.
   double unscaledTime = 0;      // Real seconds since the engine started.
   float timeScale = 1;          // Global game-time factor; 0 freezes game time and every wait.
-  uint64_t frameCount = 0;      // Frames completed so far; the current frame's number while it runs.
+  uint64_t frameCount = 0;  // Frames completed so far; the current frame's number while it runs.
 };
 
 // Seedable uniform generator (xorshift-based, so runs repeat on every platform).

@@ -11,11 +11,10 @@
 //     t.resetStatics(&Main::resetStatics);
 //   });
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -31,13 +30,13 @@ class Engine;
 // What a scene or prefab load knows while it reads one field; builds the error lines.
 class LoadContext {
  public:
-  LoadContext(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+  LoadContext(Engine& engine, std::string fileName) : file(std::move(fileName)), engine_(engine) {}
 
   Engine& engine() const { return engine_; }
   // The engine's assets, for asset references.
   Assets& assets() const;
-  const std::string& file() const { return file_; }
-  // Object path and field being read; they name the place in error messages.
+  // File, object path and field being read; they name the place in error messages.
+  std::string file;
   std::string objectPath;
   std::string field;
 
@@ -49,12 +48,12 @@ class LoadContext {
   void runDeferred();
   // Objects made by this load, searched first by resolveObject.
   std::vector<GameObject*> roots;
-  // Object at an absolute path ("/A/B") among this load's objects, then the open scenes; null if none.
+  // Object at an absolute path ("/A/B") among this load's objects, then the open scenes; null if
+  // none.
   GameObject* resolveObject(const std::string& path) const;
 
  private:
   Engine& engine_;
-  std::string file_;
   std::vector<std::function<void()>> deferred_;
 };
 
@@ -74,7 +73,9 @@ template <class V, class Enable = void>
 struct FieldCodec;
 
 namespace field_codec_detail {
-inline const char* kindOf(const nlohmann::json& j) { return j.type_name(); }
+inline const char* kindOf(const nlohmann::json& j) {
+  return j.type_name();
+}
 }  // namespace field_codec_detail
 
 template <>
@@ -142,12 +143,16 @@ void readNumbers(const nlohmann::json& j, LoadContext& c, float* out, size_t n);
 
 template <>
 struct FieldCodec<math::Vec2> {
-  static void read(math::Vec2& v, const nlohmann::json& j, LoadContext& c) { readNumbers(j, c, &v.x, 2); }
+  static void read(math::Vec2& v, const nlohmann::json& j, LoadContext& c) {
+    readNumbers(j, c, &v.x, 2);
+  }
   static nlohmann::json write(const math::Vec2& v) { return {v.x, v.y}; }
 };
 template <>
 struct FieldCodec<math::Vec3> {
-  static void read(math::Vec3& v, const nlohmann::json& j, LoadContext& c) { readNumbers(j, c, &v.x, 3); }
+  static void read(math::Vec3& v, const nlohmann::json& j, LoadContext& c) {
+    readNumbers(j, c, &v.x, 3);
+  }
   static nlohmann::json write(const math::Vec3& v) { return {v.x, v.y, v.z}; }
 };
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
@@ -164,11 +169,15 @@ struct FieldCodec<math::Quat> {
     readNumbers(j, c, &e.x, 3);
     v = math::Quat::euler(e);
   }
-  static nlohmann::json write(const math::Quat& v) { return FieldCodec<math::Vec3>::write(v.eulerAngles()); }
+  static nlohmann::json write(const math::Quat& v) {
+    return FieldCodec<math::Vec3>::write(v.eulerAngles());
+  }
 };
 template <>
 struct FieldCodec<math::Rect> {
-  static void read(math::Rect& v, const nlohmann::json& j, LoadContext& c) { readNumbers(j, c, &v.x, 4); }
+  static void read(math::Rect& v, const nlohmann::json& j, LoadContext& c) {
+    readNumbers(j, c, &v.x, 4);
+  }
   static nlohmann::json write(const math::Rect& v) { return {v.x, v.y, v.width, v.height}; }
 };
 
@@ -197,31 +206,32 @@ struct FieldCodec<std::vector<V>> {
 template <>
 struct FieldCodec<GameObject*> {
   static void read(GameObject*& v, const nlohmann::json& j, LoadContext& c);
-  static nlohmann::json write(GameObject* const& v) { return v ? nlohmann::json(v->path()) : nullptr; }
+  static nlohmann::json write(GameObject* const& v) {
+    return v ? nlohmann::json(v->path()) : nullptr;
+  }
 };
 
 // Component references: the path of the object that carries it, or null.
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void read(T*& v, const nlohmann::json& j, LoadContext& c) {
-    GameObject* go = nullptr;
-    FieldCodec<GameObject*>::read(go, j, c);
-    if (!go) {
-      v = nullptr;
-      return;
-    }
+    v = nullptr;
+    if (j.is_null()) return;
+    if (!j.is_string()) c.fail(std::string("expected an object path, got ") + j.type_name());
     // The object exists only once the whole load is done; look the component up then.
     std::string path = j.get<std::string>();
     LoadContext* ctx = &c;
-    std::string objectPath = c.objectPath, field = c.field;
+    std::string file = c.file, objectPath = c.objectPath, field = c.field;
     T** target = &v;
-    c.defer([ctx, path, objectPath, field, target] {
+    c.defer([ctx, path, file, objectPath, field, target] {
       GameObject* o = ctx->resolveObject(path);
       T* found = o ? o->getComponent<T>() : nullptr;
       if (!found) {
+        ctx->file = file;
         ctx->objectPath = objectPath;
         ctx->field = field;
-        ctx->fail("object \"" + path + "\" has no component of the expected type");
+        ctx->fail(o ? "object \"" + path + "\" has no component of the expected type"
+                    : "no object at \"" + path + "\"");
       }
       *target = found;
     });
@@ -235,7 +245,9 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class A>
 struct FieldCodec<std::shared_ptr<A>> {
   static void read(std::shared_ptr<A>& v, const nlohmann::json& j, LoadContext& c);
-  static nlohmann::json write(const std::shared_ptr<A>& v) { return v ? nlohmann::json(true) : nullptr; }
+  static nlohmann::json write(const std::shared_ptr<A>& v) {
+    return v ? nlohmann::json(true) : nullptr;
+  }
 };
 
 template <class A>
@@ -315,40 +327,41 @@ class TypeBuilder {
   // A designer-set field; its default is the member's initialiser.
   template <class V>
   TypeBuilder& field(const std::string& name, V T::*member) {
-    info_.fields.push_back(FieldInfo{
-        name,
-        [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-          FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
-        },
-        [member](const Component& c) {
-          return FieldCodec<V>::write(static_cast<const T&>(c).*member);
-        }});
+    info_.fields.push_back(
+        FieldInfo{name,
+                  [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                    FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
+                  },
+                  [member](const Component& c) {
+                    return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+                  }});
     return *this;
   }
   // A class-wide field that traces may name as "Class.field".
   template <class V>
   TypeBuilder& staticField(const std::string& name, V* ptr) {
-    info_.staticFields.push_back(StaticFieldInfo{name, [ptr] { return FieldCodec<V>::write(*ptr); }});
+    info_.staticFields.push_back(
+        StaticFieldInfo{name, [ptr] { return FieldCodec<V>::write(*ptr); }});
     return *this;
   }
   // A public operation with no argument.
   TypeBuilder& operation(const std::string& name, void (T::*fn)()) {
-    info_.operations.push_back(
-        OperationInfo{name, [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); }});
+    info_.operations.push_back(OperationInfo{
+        name, [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   // A public operation with one argument, read from the binding's argument value.
   template <class A>
   TypeBuilder& operation(const std::string& name, void (T::*fn)(A)) {
     using Arg = std::remove_cvref_t<A>;
-    info_.operations.push_back(OperationInfo{
-        name, [fn, name](Component& c, const nlohmann::json& j) {
-          Arg a{};
-          LoadContext ctx(c.engine(), "binding");
-          ctx.field = name;
-          FieldCodec<Arg>::read(a, j, ctx);
-          (static_cast<T&>(c).*fn)(a);
-        }});
+    info_.operations.push_back(
+        OperationInfo{name, [fn, name](Component& c, const nlohmann::json& j) {
+                        Arg a{};
+                        LoadContext ctx(c.engine(), "binding");
+                        ctx.field = name;
+                        FieldCodec<Arg>::read(a, j, ctx);
+                        (static_cast<T&>(c).*fn)(a);
+                      }});
     return *this;
   }
   // The function that restores the class-wide fields to their initial values.

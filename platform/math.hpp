@@ -14,11 +14,17 @@ inline constexpr float Rad2Deg = 180.0f / Pi;
 inline constexpr float Epsilon = 0.00001f;
 
 // Clamps v into [lo, hi].
-inline float clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 // Clamps v into [0, 1].
-inline float clamp01(float v) { return clamp(v, 0.0f, 1.0f); }
+inline float clamp01(float v) {
+  return clamp(v, 0.0f, 1.0f);
+}
 // Linear blend from a to b, t clamped to [0, 1].
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float lerp(float a, float b, float t) {
+  return a + (b - a) * clamp01(t);
+}
 // Wraps an angle in degrees into [0, 360).
 float wrapAngle(float degrees);
 // Shortest signed difference from angle a to angle b, in (-180, 180].
@@ -64,23 +70,35 @@ struct Vec3 {
   static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
 
-inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+inline constexpr Vec3 operator*(float s, Vec3 v) {
+  return v * s;
+}
 // Dot product.
-inline constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline constexpr float dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 // Cross product in the left-handed frame: cross(right, up) = forward.
 inline constexpr Vec3 cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // Component-wise product.
-inline constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline constexpr Vec3 scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 // Distance between two points.
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+inline float distance(Vec3 a, Vec3 b) {
+  return (a - b).length();
+}
 // True when a and b are closer than Epsilon.
-inline bool approxEqual(Vec3 a, Vec3 b) { return (a - b).lengthSquared() < Epsilon * Epsilon; }
+inline bool approxEqual(Vec3 a, Vec3 b) {
+  return (a - b).lengthSquared() < Epsilon * Epsilon;
+}
 // Unsigned angle between two directions in degrees, in [0, 180]; 0 when either is zero.
 float angleBetween(Vec3 a, Vec3 b);
 // Linear blend from a to b, t clamped to [0, 1].
-inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * clamp01(t); }
+inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * clamp01(t);
+}
 // Unit direction of heading h degrees in the ground plane: (sin h, 0, cos h).
 inline Vec3 headingDirection(float degrees) {
   return {std::sin(degrees * Deg2Rad), 0.0f, std::cos(degrees * Deg2Rad)};

@@ -1,10 +1,11 @@
+#include "platform/math.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/damped_approach.hpp"
-#include "platform/math.hpp"
 
 using namespace math;
 
@@ -62,10 +63,10 @@ TEST(DampedApproach, HalfWayTimesMatchTheDrivingTable) {
   struct Case {
     float T, fps, seconds;
   };
-  const Case cases[] = {{0.07f, 60, 0.13f}, {0.1f, 60, 0.25f},  {0.2f, 60, 0.94f},
-                        {0.25f, 60, 1.45f}, {0.7f, 60, 10.9f},  {0.75f, 60, 12.5f},
-                        {0.07f, 30, 0.08f}, {0.1f, 30, 0.15f},  {0.2f, 30, 0.51f},
-                        {0.25f, 30, 0.77f}, {0.7f, 30, 5.6f},   {0.75f, 30, 6.4f}};
+  const Case cases[] = {{0.07f, 60, 0.13f}, {0.1f, 60, 0.25f}, {0.2f, 60, 0.94f},
+                        {0.25f, 60, 1.45f}, {0.7f, 60, 10.9f}, {0.75f, 60, 12.5f},
+                        {0.07f, 30, 0.08f}, {0.1f, 30, 0.15f}, {0.2f, 30, 0.51f},
+                        {0.25f, 30, 0.77f}, {0.7f, 30, 5.6f},  {0.75f, 30, 6.4f}};
   for (const Case& c : cases) {
     float dt = 1.0f / c.fps;
     float v = 0;

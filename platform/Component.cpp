@@ -1,0 +1,35 @@
+#include "platform/Component.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/GameObject.hpp"
+
+Component::~Component() = default;
+
+Engine& Component::engine() const {
+  return gameObject_->engine();
+}
+
+void Component::setEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  engine().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
+
+void Component::startRoutine(Routine r) {
+  if (r.done() || destroyed_) return;
+  // A routine runs at once up to its first wait, as a direct call would.
+  r.resume();
+  if (!r.done()) routines_.push_back(std::move(r));
+}
+
+void Component::stopAllRoutines() {
+  // A routine may stop its own component's routines; its frame must outlive that call.
+  if (resuming_)
+    stopRequested_ = true;
+  else
+    routines_.clear();
+}

@@ -1,0 +1,492 @@
+#include "platform/Engine.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/SavedStore.hpp"
+#include "platform/SceneLoader.hpp"
+#include "platform/TypeRegistry.hpp"
+
+namespace {
+Engine* currentEngine = nullptr;
+
+void forEachInTree(GameObject& o, const std::function<void(GameObject&)>& fn) {
+  fn(o);
+  for (size_t i = 0; i < o.childCount(); ++i) forEachInTree(*o.child(i), fn);
+}
+
+bool visitTree(GameObject& o, const std::function<bool(GameObject&)>& fn) {
+  if (!fn(o)) return false;
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (!visitTree(*o.child(i), fn)) return false;
+  return true;
+}
+}  // namespace
+
+Engine::Engine() : loader_(std::make_unique<SceneLoader>(*this)) {
+  previous_ = currentEngine;
+  currentEngine = this;
+}
+
+Engine::~Engine() {
+  // Scripts' onDestroy may still look at the engine, so tear the scenes down while it exists.
+  for (auto& s : scenes_)
+    for (auto& r : s->roots)
+      forEachInTree(*r, [](GameObject& o) {
+        for (auto& c : o.components_) {
+          if (c->destroyed_) continue;
+          c->destroyed_ = true;
+          c->routines_.clear();
+          if (c->awoken_) c->onDestroy();
+        }
+      });
+  scenes_.clear();
+  modules_.clear();
+  currentEngine = previous_;
+}
+
+Engine& Engine::current() {
+  if (!currentEngine) throw std::logic_error("no engine exists");
+  return *currentEngine;
+}
+
+bool Engine::exists() {
+  return currentEngine != nullptr;
+}
+
+// ---- Components -------------------------------------------------------------------------
+
+void Engine::componentAdded(Component& c) {
+  c.typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
+  components_.push_back(&c);
+  if (!holdAwake_) awakeIfReady(c);
+}
+
+void Engine::awakeIfReady(Component& c) {
+  if (c.destroyed_ || !c.gameObject().activeInHierarchy()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+  }
+  if (c.enabled_ && !c.destroyed_) notifyEnable(c);
+}
+
+void Engine::notifyEnable(Component& c) {
+  if (!c.enabledNotified_) {
+    c.enabledNotified_ = true;
+    c.onEnable();
+  }
+  if (!c.started_) pendingStart_.push_back(&c);
+}
+
+void Engine::objectActivationChanged(GameObject& o) {
+  bool active = o.activeInHierarchy();
+  forEachInTree(o, [&](GameObject& node) {
+    if (active && !node.activeInHierarchy()) return;  // an inactive child stays dormant
+    for (auto& cp : node.components_) {
+      Component& c = *cp;
+      if (c.destroyed_) continue;
+      if (active) {
+        awakeIfReady(c);
+      } else {
+        // Deactivation ends the routines, as leaving the scene would.
+        c.stopAllRoutines();
+        if (c.enabledNotified_) {
+          c.enabledNotified_ = false;
+          c.onDisable();
+        }
+      }
+    }
+  });
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  if (c.destroyed_) return;
+  if (c.isActiveAndEnabled()) {
+    awakeIfReady(c);
+  } else if (c.enabledNotified_) {
+    c.enabledNotified_ = false;
+    c.onDisable();
+  }
+}
+
+// ---- Frame ------------------------------------------------------------------------------
+
+void Engine::step(float unscaledDt) {
+  inFrame_ = true;
+  time.unscaledDeltaTime = unscaledDt;
+  time.deltaTime = unscaledDt * time.timeScale;
+  time.unscaledTime += unscaledDt;
+  time.time += time.deltaTime;
+  ++time.frameCount;
+
+  input.beginFrame(time.frameCount - 1);
+  for (auto& m : modules_) m->beginFrame();
+
+  runStarts();
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  resumeRoutines();
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  for (auto& m : modules_) m->afterLateUpdate();
+  runGuiPass();
+  for (auto& m : modules_) m->endFrame();
+
+  flushDestroys();
+  loader_->process();
+  std::erase(components_, nullptr);
+  inFrame_ = false;
+}
+
+void Engine::runStarts() {
+  // Starting may enable or create more components; they start in the same pass.
+  while (!pendingStart_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    std::erase_if(batch, [this](Component* c) {
+      return std::find(components_.begin(), components_.end(), c) == components_.end();
+    });
+    std::stable_sort(batch.begin(), batch.end(),
+                     [](Component* a, Component* b) { return a->startOrder() < b->startOrder(); });
+    for (Component* c : batch) {
+      // An earlier start in this batch may have destroyed, disabled or deactivated it.
+      if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+      if (c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+void Engine::resumeRoutines() {
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (!c || c->destroyed_ || c->routines_.empty() || !c->gameObject().activeInHierarchy())
+      continue;
+    c->resuming_ = true;
+    for (size_t r = 0; r < c->routines_.size() && !c->stopRequested_; ++r) {
+      RoutineWait& w = c->routines_[r].wait();
+      bool ready = false;
+      switch (w.kind) {
+        case RoutineWait::Kind::None:
+          ready = true;
+          break;
+        case RoutineWait::Kind::Seconds:
+          ready = time.time >= w.wakeAt;
+          break;
+        case RoutineWait::Kind::Frame:
+          ready = time.frameCount > w.afterFrame;
+          break;
+        case RoutineWait::Kind::Until:
+          ready = !w.condition || w.condition();
+          break;
+      }
+      if (ready) c->routines_[r].resume();
+    }
+    c->resuming_ = false;
+    if (c->stopRequested_) {
+      c->stopRequested_ = false;
+      c->routines_.clear();
+    } else {
+      std::erase_if(c->routines_, [](const Routine& r) { return r.done(); });
+    }
+  }
+}
+
+void Engine::setGuiDepth(int depth) {
+  if (guiComponent_) guiComponent_->guiDepth_ = depth;
+}
+
+void Engine::runGuiPass() {
+  overlay_.clear();
+  std::vector<Component*> drawers;
+  for (Component* c : components_)
+    if (c && c->started_ && c->isActiveAndEnabled()) drawers.push_back(c);
+  auto pass = [&](GuiEvent e, bool topFirst) {
+    // Lower depth is on top: it sees presses first and draws last.
+    std::stable_sort(drawers.begin(), drawers.end(), [topFirst](Component* a, Component* b) {
+      return topFirst ? a->guiDepth_ < b->guiDepth_ : a->guiDepth_ > b->guiDepth_;
+    });
+    currentGuiEvent_ = e;
+    for (Component* c : drawers) {
+      if (!c->isActiveAndEnabled()) continue;
+      guiComponent_ = c;
+      c->onGUI();
+    }
+    guiComponent_ = nullptr;
+  };
+  pass(GuiEvent{GuiEventKind::Layout, {}, 0, false}, true);
+  std::vector<GuiEvent> events;
+  events.swap(guiEvents_);
+  for (const GuiEvent& e : events) pass(e, true);
+  pass(GuiEvent{GuiEventKind::Repaint, {}, 0, false}, false);
+  currentGuiEvent_ = GuiEvent{};
+}
+
+// ---- Objects ----------------------------------------------------------------------------
+
+GameObject& Engine::createObject(const std::string& name, GameObject* parent) {
+  auto obj = std::make_unique<GameObject>(*this, name);
+  GameObject& ref = *obj;
+  if (parent) {
+    ref.parent_ = parent;
+    ref.scene_ = parent->scene_;
+    parent->children_.push_back(std::move(obj));
+  } else {
+    Scene* s = activeScene();
+    if (!s) {
+      auto fresh = std::make_unique<Scene>();
+      fresh->name = "Untitled";
+      s = &addScene(std::move(fresh));
+    }
+    ref.scene_ = s;
+    s->roots.push_back(std::move(obj));
+  }
+  return ref;
+}
+
+void Engine::destroy(GameObject& object) {
+  if (object.destroyPending_) return;
+  forEachInTree(object, [](GameObject& o) { o.destroyPending_ = true; });
+  destroyQueue_.push_back(&object);
+}
+
+void Engine::destroy(Component& component) {
+  if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &component) ==
+      componentDestroyQueue_.end())
+    componentDestroyQueue_.push_back(&component);
+}
+
+void Engine::destroyImmediate(GameObject& object) {
+  destroyNow(object);
+}
+
+void Engine::flushDestroys() {
+  while (!componentDestroyQueue_.empty() || !destroyQueue_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) {
+      auto slot = std::find(components_.begin(), components_.end(), c);
+      if (slot == components_.end()) continue;  // its object went first
+      *slot = nullptr;
+      std::erase(pendingStart_, c);
+      c->destroyed_ = true;
+      c->routines_.clear();
+      if (c->enabledNotified_) c->onDisable();
+      if (c->awoken_) c->onDestroy();
+      auto& list = c->gameObject_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    std::vector<GameObject*> objects;
+    objects.swap(destroyQueue_);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      GameObject* o = objects[i];
+      if (!o) continue;
+      // A queued descendant goes with its ancestor; forget it before the memory is freed.
+      std::unordered_set<GameObject*> tree;
+      forEachInTree(*o, [&](GameObject& n) { tree.insert(&n); });
+      for (size_t j = i + 1; j < objects.size(); ++j)
+        if (tree.count(objects[j])) objects[j] = nullptr;
+      destroyNow(*o);
+    }
+  }
+}
+
+void Engine::destroyNow(GameObject& o) {
+  std::erase_if(destroyQueue_, [&](GameObject* q) {
+    for (GameObject* p = q; p; p = p->parent_)
+      if (p == &o) return true;
+    return false;
+  });
+  forEachInTree(o, [&](GameObject& node) {
+    for (auto& m : modules_) m->objectDestroyed(node);
+    for (auto& c : node.components_) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      c->routines_.clear();
+      if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->onDisable();
+      }
+      if (c->awoken_) c->onDestroy();
+    }
+  });
+  detachFromRegistry(o);
+  std::unique_ptr<GameObject> owned = detach(o);
+}
+
+void Engine::detachFromRegistry(GameObject& o) {
+  forEachInTree(o, [&](GameObject& node) {
+    for (auto& c : node.components_) {
+      Component* p = c.get();
+      std::replace(components_.begin(), components_.end(), p, static_cast<Component*>(nullptr));
+      std::erase(pendingStart_, p);
+      std::erase(componentDestroyQueue_, p);
+    }
+  });
+}
+
+std::unique_ptr<GameObject> Engine::detach(GameObject& o) {
+  std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+  if (o.parent_)
+    list = &o.parent_->children_;
+  else if (o.scene_)
+    list = &o.scene_->roots;
+  if (!list) return nullptr;
+  for (auto it = list->begin(); it != list->end(); ++it)
+    if (it->get() == &o) {
+      std::unique_ptr<GameObject> owned = std::move(*it);
+      list->erase(it);
+      return owned;
+    }
+  return nullptr;
+}
+
+Scene& Engine::keptScene() {
+  for (auto& s : scenes_)
+    if (s->keepAcrossLoads) return *s;
+  auto s = std::make_unique<Scene>();
+  s->name = "KeptAcrossLoads";
+  s->keepAcrossLoads = true;
+  scenes_.push_back(std::move(s));
+  return *scenes_.back();
+}
+
+void Engine::keepAcrossLoads(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  Scene& kept = keptScene();
+  if (root->scene_ == &kept) return;
+  std::unique_ptr<GameObject> owned = detach(*root);
+  if (!owned) return;
+  kept.roots.push_back(std::move(owned));
+  root->setSceneRecursive(&kept);
+}
+
+void Engine::forEachObject(const std::function<bool(GameObject&)>& visit) const {
+  for (auto& s : scenes_)
+    for (size_t i = 0; i < s->roots.size(); ++i)
+      if (!visitTree(*s->roots[i], visit)) return;
+}
+
+GameObject* Engine::find(const std::string& name) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (o.name == name && o.activeInHierarchy()) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject* Engine::findByPath(const std::string& path) const {
+  if (path.empty() || path[0] != '/') return nullptr;
+  std::string rel = path.substr(1);
+  std::string head = rel.substr(0, rel.find('/'));
+  std::string rest = rel.size() > head.size() ? rel.substr(head.size() + 1) : "";
+  for (auto& s : scenes_)
+    for (auto& r : s->roots)
+      if (r->name == head) {
+        if (rest.empty()) return r.get();
+        if (GameObject* c = r->findChild(rest)) return c;
+      }
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.tag == tag && o.activeInHierarchy()) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+// ---- Scenes -----------------------------------------------------------------------------
+
+Scene* Engine::activeScene() const {
+  for (auto& s : scenes_)
+    if (!s->keepAcrossLoads) return s.get();
+  return nullptr;
+}
+
+SceneLoader& Engine::sceneLoader() {
+  return *loader_;
+}
+
+void Engine::loadScene(const std::string& name) {
+  loader_->request({name, -1, false, nullptr});
+}
+
+void Engine::loadScene(int buildIndex) {
+  loader_->request({"", buildIndex, false, nullptr});
+}
+
+void Engine::loadSceneAdditive(const std::string& name) {
+  loader_->request({name, -1, true, nullptr});
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(const std::string& name, bool additive) {
+  auto op = std::make_shared<SceneLoadOperation>();
+  op->sceneName = name;
+  op->additive = additive;
+  loader_->request({name, -1, additive, op});
+  return op;
+}
+
+bool Engine::sceneLoadUnderWay() const {
+  return loader_->busy();
+}
+
+void Engine::flushSceneLoads() {
+  loader_->process();
+  while (loader_->busy()) loader_->process(/*wait=*/true);
+}
+
+Scene& Engine::addScene(std::unique_ptr<Scene> scene) {
+  Scene* s = scene.get();
+  // Kept objects live in the last scene so the first one is always the active scene.
+  auto pos = std::find_if(scenes_.begin(), scenes_.end(),
+                          [](const std::unique_ptr<Scene>& x) { return x->keepAcrossLoads; });
+  scenes_.insert(pos, std::move(scene));
+  for (auto& m : modules_) m->scenesChanged();
+  return *s;
+}
+
+void Engine::unloadAllScenes() {
+  for (auto it = scenes_.begin(); it != scenes_.end();) {
+    if ((*it)->keepAcrossLoads) {
+      ++it;
+      continue;
+    }
+    Scene& s = **it;
+    while (!s.roots.empty()) destroyNow(*s.roots.back());
+    it = scenes_.erase(it);
+  }
+  for (auto& m : modules_) m->scenesChanged();
+}
+
+// ---- Store and modules -------------------------------------------------------------------
+
+void Engine::setStorePath(std::string path) {
+  storePath_ = std::move(path);
+  store_.reset();
+}
+
+SavedStore& Engine::store() {
+  if (!store_)
+    store_ =
+        std::make_unique<SavedStore>(storePath_.empty() ? SavedStore::defaultPath() : storePath_);
+  return *store_;
+}
+
+EngineModule& Engine::addModule(std::unique_ptr<EngineModule> module) {
+  modules_.push_back(std::move(module));
+  return *modules_.back();
+}
