@@ -19,12 +19,13 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::buildShape(math::Vec3 scale) 
   if (!(radius > 0)) reportBadField("radius", "must be above 0; using its absolute value");
   int axis = direction;
   if (axis < 0 || axis > 2) {
-    reportBadField("direction", std::to_string(direction) + " is not 0 (x), 1 (y) or 2 (z); using 1");
+    reportBadField("direction",
+                   std::to_string(direction) + " is not 0 (x), 1 (y) or 2 (z); using 1");
     axis = 1;
   }
   scale = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
   const float along = axis == 0 ? scale.x : axis == 1 ? scale.y : scale.z;
-  const float across = axis == 0 ? std::max(scale.y, scale.z)
+  const float across = axis == 0   ? std::max(scale.y, scale.z)
                        : axis == 1 ? std::max(scale.x, scale.z)
                                    : std::max(scale.x, scale.y);
   const float r = std::max(std::fabs(radius) * across, MinRadius);

@@ -17,14 +17,18 @@ using bullet_convert::toBt;
 
 namespace {
 
-constexpr int MaxSlideSteps = 4;         // Sweeps per part of a move (one per surface slid along).
+constexpr int MaxSlideSteps = 4;  // Sweeps per part of a move (one per surface slid along).
 constexpr int MaxDepenetrationSteps = 4;
-constexpr float MinMove = 0.00001f;      // Shorter motions are not swept.
-constexpr float BackOff = 0.002f;        // Kept back along the motion after a hit, so the next
-                                         // sweep does not start touching.
-constexpr float AlongSurface = 0.001f;   // A hit whose normal is this close to square with the
-                                         // motion (or faces along it) does not block.
+constexpr float MinMove = 0.00001f;     // Shorter motions are not swept.
+constexpr float BackOff = 0.002f;       // Kept back along the motion after a hit, so the next
+                                        // sweep does not start touching.
+constexpr float AlongSurface = 0.001f;  // A hit whose normal is this close to square with the
+                                        // motion (or faces along it) does not block.
 constexpr float PenetrationTolerance = 0.0005f;
+// The probe that looks at the surface just past an edge the capsule rests on.
+constexpr float EdgeProbeAbove = 0.05f;
+constexpr float EdgeProbeBelow = 0.1f;
+constexpr float EdgeProbeBeyond = 0.01f;
 constexpr float MinRadius = 0.001f;
 constexpr float MinSkin = 0.001f;
 
@@ -49,6 +53,7 @@ struct CharacterCapsule::Sweep {
   float fraction = 1;
   btVector3 point{0, 0, 0};
   btVector3 normal{0, 0, 0};  // From the touched surface towards the capsule.
+  const btCollisionObject* object = nullptr;
   Collider* collider = nullptr;
 };
 
@@ -64,7 +69,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
                          owner_, physics_, layer_);
   }
 
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -77,6 +83,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     fraction = r.m_hitFraction;
     point = r.m_hitPointLocal;  // Bullet gives sweep hit points in world space.
     normal = n;
+    object = r.m_hitCollisionObject;
     collider = colliderOf(r.m_hitCollisionObject);
     return r.m_hitFraction;
   }
@@ -84,6 +91,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   bool hit = false;
   float fraction = 1;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
+  const btCollisionObject* object = nullptr;
   Collider* collider = nullptr;
 
  private:
@@ -141,6 +149,7 @@ class CharacterCapsule::Mover {
         walkableCos_(std::cos(math::clamp(capsule.slopeLimit, 0, 90) * math::Deg2Rad)) {}
 
   CollisionFlags flags = CollisionFlags::None;
+  float stepTop = 0;  // Highest edge that counts as a step: the starting foot plus the offset.
 
   btVector3 depenetrate(btVector3 pos) {
     btTransform saved = self_->getWorldTransform();
@@ -210,7 +219,7 @@ class CharacterCapsule::Mover {
       if (!s.hit) return target;
       pos = advance(pos, remaining, s.fraction);
       report(s, direction, distance, CollisionFlags::Below);
-      if (walkable(s.normal)) break;
+      if (walkable(s.normal) || onWalkableEdge(s, pos)) break;
       const btVector3 rest = target - pos;
       target = pos + rest - s.normal * rest.dot(s.normal);
     }
@@ -219,6 +228,26 @@ class CharacterCapsule::Mover {
 
  private:
   bool walkable(const btVector3& n) const { return n.y() > 0 && n.y() >= walkableCos_ - 1e-4f; }
+
+  // The rounded bottom resting on an edge gets a steep contact normal; what counts is the
+  // surface just past the edge (a step's top is walkable, a steep slope's continuation is not).
+  // Only edges within a step of where the capsule stood count, or it would climb any edge
+  // its bottom reaches on the way down.
+  bool onWalkableEdge(const Sweep& s, const btVector3& centre) const {
+    if (s.point.y() > stepTop) return false;
+    btVector3 outward = s.point - centre;
+    outward.setY(0);
+    if (outward.length2() < 1e-8f || !s.object) return false;
+    outward.normalize();
+    btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+    from.setOrigin(s.point + Up * EdgeProbeAbove + outward * EdgeProbeBeyond);
+    to.setOrigin(s.point - Up * EdgeProbeBelow + outward * EdgeProbeBeyond);
+    btCollisionWorld::ClosestRayResultCallback probe(from.getOrigin(), to.getOrigin());
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(s.object),
+                                    s.object->getCollisionShape(), s.object->getWorldTransform(),
+                                    probe);
+    return probe.hasHit() && walkable(probe.m_hitNormalWorld.normalized());
+  }
 
   static btVector3 advance(const btVector3& pos, const btVector3& remaining, float fraction) {
     const float length = remaining.length();
@@ -236,6 +265,7 @@ class CharacterCapsule::Mover {
     s.fraction = callback.fraction;
     s.point = callback.point;
     s.normal = callback.normal;
+    s.object = callback.object;
     s.collider = callback.collider;
     return s;
   }
@@ -278,7 +308,8 @@ std::unique_ptr<btCollisionShape> CharacterCapsule::buildShape(math::Vec3 scale)
   builtRadius_ = radius;
   builtHeight_ = height;
   builtSkin_ = skinWidth;
-  if (!(radius > 0)) reportBadField("radius", "must be above 0; using " + std::to_string(MinRadius));
+  if (!(radius > 0))
+    reportBadField("radius", "must be above 0; using " + std::to_string(MinRadius));
   if (!(skinWidth > 0))
     reportBadField("skinWidth", "must be above 0; using " + std::to_string(MinSkin));
   const float across = std::max(std::fabs(scale.x), std::fabs(scale.z));
@@ -307,6 +338,7 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
   const btVector3 sideways(displacement.x, 0, displacement.z);
   const bool walking = isGrounded() && sideways.length() >= MinMove;
   const float lift = walking ? std::max(stepOffset, 0.0f) : 0.0f;
+  mover.stepTop = pos.y() - scaledHalfHeight_ - scaledRadius_ + lift;
   float liftMade = 0;
   pos = mover.up(pos, lift, std::max(displacement.y, 0.0f), liftMade);
   pos = mover.side(pos, sideways);
@@ -324,7 +356,8 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
   std::vector<ControllerHit> delivering;
   delivering.swap(hits_);
   for (const ControllerHit& h : delivering)
-    for (size_t i = 0; i < o.components().size(); ++i) o.components()[i]->onControllerColliderHit(h);
+    for (size_t i = 0; i < o.components().size(); ++i)
+      o.components()[i]->onControllerColliderHit(h);
   if (hits_.empty()) {
     delivering.clear();
     hits_.swap(delivering);  // Keeps the list's storage for the next move.

@@ -33,7 +33,9 @@ inline constexpr CollisionFlags operator|(CollisionFlags a, CollisionFlags b) {
 inline constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
   return static_cast<CollisionFlags>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
-inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
+inline CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) {
+  return a = a | b;
+}
 // True when `flags` has any of the bits of `which`.
 inline constexpr bool hasAny(CollisionFlags flags, CollisionFlags which) {
   return (flags & which) != CollisionFlags::None;

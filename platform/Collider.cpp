@@ -14,13 +14,21 @@ using bullet_convert::toBt;
 
 Collider::Collider() = default;
 
-Collider::~Collider() { untrack(); }
+Collider::~Collider() {
+  untrack();
+}
 
-void Collider::onEnable() { track(); }
+void Collider::onEnable() {
+  track();
+}
 
-void Collider::onDisable() { untrack(); }
+void Collider::onDisable() {
+  untrack();
+}
 
-void Collider::onDestroy() { untrack(); }
+void Collider::onDestroy() {
+  untrack();
+}
 
 void Collider::track() {
   if (!physics_) Physics::of(engine()).addCollider(*this);

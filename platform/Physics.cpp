@@ -65,8 +65,9 @@ struct QueryRayCallback : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace
+                 ? r.m_hitNormalLocal
+                 : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
 
@@ -112,9 +113,11 @@ class DebugLineCollector : public btIDebugDraw {
  public:
   explicit DebugLineCollector(std::vector<DebugLine>& out) : out_(out) {}
   void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
-    out_.push_back(DebugLine{fromBt(from), fromBt(to), math::Color{color.x(), color.y(), color.z(), 1}});
+    out_.push_back(
+        DebugLine{fromBt(from), fromBt(to), math::Color{color.x(), color.y(), color.z(), 1}});
   }
-  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int,
+                        const btVector3&) override {}
   void reportErrorWarning(const char*) override {}
   void draw3dText(const btVector3&, const char*) override {}
   void setDebugMode(int mode) override { mode_ = mode; }
@@ -237,7 +240,8 @@ std::optional<RayHit> Physics::rayCast(math::Vec3 origin, math::Vec3 direction, 
                                        uint32_t layerMask) {
   const float length = direction.length();
   if (!(length > math::Epsilon) || !(maxDistance > 0)) return std::nullopt;
-  return castSegment(origin, direction / length, std::min(maxDistance, MaxQueryDistance), layerMask);
+  return castSegment(origin, direction / length, std::min(maxDistance, MaxQueryDistance),
+                     layerMask);
 }
 
 std::optional<RayHit> Physics::lineCast(math::Vec3 from, math::Vec3 to, uint32_t layerMask) {
@@ -259,7 +263,8 @@ std::optional<RayHit> Physics::castSegment(math::Vec3 from, math::Vec3 unitDirec
   RayHit hit;
   hit.distance = callback.m_closestHitFraction * length;
   hit.point = from + unitDirection * hit.distance;
-  hit.normal = fromBt(callback.normal.fuzzyZero() ? -toBt(unitDirection) : callback.normal.normalized());
+  hit.normal =
+      fromBt(callback.normal.fuzzyZero() ? -toBt(unitDirection) : callback.normal.normalized());
   hit.collider = c;
   hit.gameObject = &c->gameObject();
   hit.tag = c->tag();
@@ -275,7 +280,8 @@ void Physics::processTriggers() {
       continue;
     }
     overlapScratch_.clear();
-    TriggerContactCallback callback(trigger->object_.get(), *this, trigger->layer(), overlapScratch_);
+    TriggerContactCallback callback(trigger->object_.get(), *this, trigger->layer(),
+                                    overlapScratch_);
     world_->contactTest(trigger->object_.get(), callback);
     for (Collider* c : overlapScratch_)
       if (std::find(trigger->inside_.begin(), trigger->inside_.end(), c) == trigger->inside_.end())
@@ -294,7 +300,9 @@ void Physics::processTriggers() {
   pendingEvents_.clear();
 }
 
-void Physics::afterLateUpdate() { processTriggers(); }
+void Physics::afterLateUpdate() {
+  processTriggers();
+}
 
 void Physics::objectDestroyed(GameObject& object) {
   for (auto& component : object.components())
@@ -310,7 +318,8 @@ void Physics::collectDebugLines(std::vector<DebugLine>& out) {
     btVector3 color(0.55f, 0.8f, 0.55f);
     if (c->isTrigger) color = btVector3(1.0f, 0.6f, 0.1f);
     if (dynamic_cast<CharacterCapsule*>(c)) color = btVector3(0.2f, 0.9f, 1.0f);
-    world_->debugDrawObject(c->object_->getWorldTransform(), c->object_->getCollisionShape(), color);
+    world_->debugDrawObject(c->object_->getWorldTransform(), c->object_->getCollisionShape(),
+                            color);
   }
   world_->setDebugDrawer(nullptr);
 }
