@@ -10,6 +10,7 @@
 #include "platform/Physics.hpp"
 #include "platform/TypeRegistry.hpp"
 #include "platform/bullet_convert.hpp"
+#include "platform/sphere_sweep.hpp"
 
 using bullet_convert::colliderOf;
 using bullet_convert::fromBt;
@@ -135,6 +136,93 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   float skin_;
 };
 
+// The first touch of a sphere with the triangles of one mesh, in the mesh's own space.
+struct TriangleSweepCallback : btTriangleCallback {
+  TriangleSweepCallback(const btVector3& from, const btVector3& motion, btScalar radius,
+                        btScalar limit)
+      : from_(from),
+        motion_(motion),
+        direction_(motion.normalized()),
+        radius_(radius),
+        best(limit) {}
+
+  void processTriangle(btVector3* t, int, int) override {
+    auto c = sphere_sweep::againstTriangle(from_, motion_, radius_, t[0], t[1], t[2], best);
+    if (!c || c->normal.dot(direction_) > -AlongSurface) return;
+    best = c->fraction;
+    contact = *c;
+    hit = true;
+  }
+
+  bool hit = false;
+  sphere_sweep::Contact contact;
+
+ private:
+  btVector3 from_, motion_, direction_;
+  btScalar radius_;
+
+ public:
+  btScalar best;  // Fraction of the nearest touch so far.
+};
+
+// Sweeps a sphere against every blocking collider whose bounds meet the swept box.
+struct SphereSweepCandidates : btBroadphaseAabbCallback {
+  SphereSweepCandidates(const btSphereShape& sphere, const btVector3& from, const btVector3& to,
+                        SweepCallback& result, const btCollisionObject* self,
+                        const GameObject& owner, const Physics& physics, int layer)
+      : sphere_(sphere),
+        from_(from),
+        to_(to),
+        result_(result),
+        self_(self),
+        owner_(owner),
+        physics_(physics),
+        layer_(layer) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!blocksCapsule(object, self_, owner_, physics_, layer_)) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+      a.setOrigin(from_);
+      b.setOrigin(to_);
+      btCollisionWorld::objectQuerySingle(&sphere_, a, b, object, shape,
+                                          object->getWorldTransform(), result_, 0);
+      return true;
+    }
+    const btTransform& place = object->getWorldTransform();
+    const btVector3 localFrom = place.invXform(from_), localTo = place.invXform(to_);
+    const btScalar r = sphere_.getRadius();
+    TriangleSweepCallback triangles(localFrom, localTo - localFrom, r,
+                                    result_.m_closestHitFraction);
+    // Straight up or down the swept box is tight, so a box query finds the same triangles as a
+    // box cast, with a cheaper test per tree node.
+    btVector3 lo = localFrom, hi = localFrom;
+    lo.setMin(localTo);
+    hi.setMax(localTo);
+    const btVector3 reach(r, r, r);
+    static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(&triangles, lo - reach,
+                                                                           hi + reach);
+    if (triangles.hit) {
+      btCollisionWorld::LocalConvexResult hit(object, nullptr,
+                                              place.getBasis() * triangles.contact.normal,
+                                              place * triangles.contact.point, triangles.best);
+      result_.addSingleResult(hit, true);
+    }
+    return true;
+  }
+
+ private:
+  const btSphereShape& sphere_;
+  btVector3 from_, to_;
+  SweepCallback& result_;
+  const btCollisionObject* self_;
+  const GameObject& owner_;
+  const Physics& physics_;
+  int layer_;
+};
+
 }  // namespace
 
 // One move of one capsule: the sweeps, the sliding rules and the reports.
@@ -172,7 +260,10 @@ class CharacterCapsule::Mover {
     liftMade = 0;
     if (distance < MinMove) return pos;
     beginPart();
-    const Sweep s = sweep(pos, pos + Up * distance);
+    // Going straight up, only surfaces facing down can stop the capsule, and those meet its top
+    // hemisphere: sweeping that sphere alone keeps the ground beneath out of the test.
+    const btVector3 top = Up * capsule_.scaledHalfHeight_;
+    const Sweep s = sweepEnd(pos + top, pos + top + Up * distance);
     const float travelled = s.hit ? std::max(0.0f, s.fraction * distance - BackOff) : distance;
     if (s.hit && rise > 0) report(s, Up, distance, CollisionFlags::Above);
     liftMade = std::min(lift, travelled);
@@ -189,7 +280,7 @@ class CharacterCapsule::Mover {
       const btVector3 remaining = target - pos;
       // Never turn back against the part's own direction (corners would make it shake).
       if (remaining.length() < MinMove || remaining.dot(direction) <= 0) break;
-      const Sweep s = sweep(pos, target);
+      const Sweep s = sweep(pos, target, capsule_.sweepShape_.get());
       if (!s.hit) return target;
       pos = advance(pos, remaining, s.fraction);
       report(s, direction, motion.length(), CollisionFlags::Sides);
@@ -215,7 +306,11 @@ class CharacterCapsule::Mover {
     for (int i = 0; i < MaxSlideSteps; ++i) {
       const btVector3 remaining = target - pos;
       if (remaining.length() < MinMove || remaining.dot(direction) <= 0) break;
-      const Sweep s = sweep(pos, target);
+      // Straight down, only surfaces facing up stop the capsule, and those meet its bottom
+      // hemisphere; sliding down a slope needs the whole capsule.
+      const btVector3 bottom = -Up * capsule_.scaledHalfHeight_;
+      const Sweep s = i == 0 ? sweepEnd(pos + bottom, target + bottom)
+                             : sweep(pos, target, capsule_.sweepShape_.get());
       if (!s.hit) return target;
       pos = advance(pos, remaining, s.fraction);
       report(s, direction, distance, CollisionFlags::Below);
@@ -254,12 +349,29 @@ class CharacterCapsule::Mover {
     return pos + remaining * (std::max(0.0f, fraction * length - BackOff) / length);
   }
 
-  Sweep sweep(const btVector3& from, const btVector3& to) const {
+  Sweep sweep(const btVector3& from, const btVector3& to, const btConvexShape* shape) const {
     SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
     btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
     a.setOrigin(from);
     b.setOrigin(to);
-    physics_.world().convexSweepTest(capsule_.sweepShape_.get(), a, b, callback);
+    physics_.world().convexSweepTest(shape, a, b, callback);
+    return result(callback);
+  }
+
+  // Sweeps one of the capsule's rounded ends (its sphere centred at `from`) to `to`.
+  Sweep sweepEnd(const btVector3& from, const btVector3& to) const {
+    SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
+    const btSphereShape& sphere = *capsule_.endShape_;
+    const btVector3 r(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
+    SphereSweepCandidates candidates(sphere, from, to, callback, self_, owner_, physics_, layer_);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    physics_.world().getBroadphase()->aabbTest(lo - r, hi + r, candidates);
+    return result(callback);
+  }
+
+  static Sweep result(const SweepCallback& callback) {
     Sweep s;
     s.hit = callback.hit;
     s.fraction = callback.fraction;
@@ -318,6 +430,7 @@ std::unique_ptr<btCollisionShape> CharacterCapsule::buildShape(math::Vec3 scale)
   scaledHalfHeight_ = cylinder * 0.5f;
   scaledSkin_ = std::max(skinWidth, MinSkin);
   sweepShape_ = std::make_unique<btCapsuleShape>(scaledRadius_ + scaledSkin_, cylinder);
+  endShape_ = std::make_unique<btSphereShape>(scaledRadius_ + scaledSkin_);
   return std::make_unique<btCapsuleShape>(scaledRadius_, cylinder);
 }
 

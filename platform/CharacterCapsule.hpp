@@ -23,6 +23,7 @@
 
 class btCapsuleShape;
 class btConvexShape;
+class btSphereShape;
 
 // Which sides of the capsule touched something during a move (bit set).
 enum class CollisionFlags : uint32_t { None = 0, Sides = 1, Above = 2, Below = 4 };
@@ -91,6 +92,7 @@ class CharacterCapsule : public Collider {
   friend class Mover;
 
   std::unique_ptr<btCapsuleShape> sweepShape_;  // The capsule grown by the skin width.
+  std::unique_ptr<btSphereShape> endShape_;     // One of its rounded ends, for straight up and down.
   std::vector<ControllerHit> hits_;             // Reports of the move under way.
   CollisionFlags flags_ = CollisionFlags::None;
   math::Vec3 velocity_;

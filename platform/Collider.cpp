@@ -64,8 +64,8 @@ void Collider::placeAt(math::Vec3 shapeCentre) {
 }
 
 bool Collider::sync() {
+  // Tracked colliders are active and enabled: onDisable stops the tracking.
   const GameObject& o = gameObject();
-  if (!isActiveAndEnabled()) return false;
   const uint64_t version = o.transformVersion();
   bool moved = !built_ || version != syncedVersion_ || shapeCenter() != builtCentre_;
   const math::Vec3 scale = moved ? o.lossyScale() : builtScale_;

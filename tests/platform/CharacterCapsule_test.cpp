@@ -17,7 +17,7 @@ float skin(const CharacterCapsule& c) {
 }  // namespace
 
 TEST_F(CharacterCapsuleTest, FallingOntoAPlaneBecomesGrounded) {
-  for (const char* floor : {"box", "mesh"}) {
+  for (const char* floor : {"box", "mesh", "mesh facing down"}) {
     SCOPED_TRACE(floor);
     Engine local;
     local.time.deltaTime = Frame;
@@ -26,7 +26,10 @@ TEST_F(CharacterCapsuleTest, FallingOntoAPlaneBecomesGrounded) {
       g.setPosition({0, -0.5f, 0});
       g.addComponent<BoxCollider>().size = {40, 1, 40};
     } else {
-      g.addComponent<MeshCollider>().setMesh(floorMesh(0, 40));
+      auto mesh = floorMesh(0, 40);
+      // Capsules collide with both sides of a triangle, whichever way it was wound.
+      if (std::string(floor) == "mesh facing down") mesh->indices = {0, 2, 1, 0, 3, 2};
+      g.addComponent<MeshCollider>().setMesh(mesh);
     }
     GameObject& v = local.createObject("Car");
     v.setPosition({0, 3, 0});
@@ -37,7 +40,9 @@ TEST_F(CharacterCapsuleTest, FallingOntoAPlaneBecomesGrounded) {
     while (!c.isGrounded() && frames < 120) {
       c.move({0, -10 * Frame, 0});
       ++frames;
-      if (!c.isGrounded()) EXPECT_GT(v.position().y, 0.0f);
+      if (!c.isGrounded()) {
+        EXPECT_GT(v.position().y, 0.0f);
+      }
     }
     EXPECT_TRUE(c.isGrounded());
     // 3 units at 10 per second: about 18 frames.
