@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/AdsModule.hpp"
+#include "platform/AdsSdk.hpp"
 #include "platform/Engine.hpp"
 #include "platform/SceneLoader.hpp"
 #include "platform/TypeRegistry.hpp"
@@ -35,6 +37,8 @@ Opens the game in a window, or runs any scene without one.
   --list-scenes          print the build list, one JSON object per line, and exit
   --screenshot FILE      write frame N (see --screenshot-frame) of the window to FILE as PNG
   --screenshot-frame N   frame to capture (default 1)
+  --ads-load-seconds S   the stand-in advertisements take S seconds to load
+  --ads-fail-rate R      and fail to load with probability R (0 to 1)
   --help                 show this text
 
 Input file: one span per line, '#' starts a comment.
@@ -115,6 +119,8 @@ RunOptions parseRunOptions(int argc, char** argv) {
       o.screenshotFile = value();
     } else if (a == "--screenshot-frame") {
       o.screenshotFrame = parseCount(a, value());
+    } else if (a == "--ads-load-seconds" || a == "--ads-fail-rate") {
+      o.adsSettings.emplace_back(a.substr(6), value());
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }
@@ -170,6 +176,11 @@ void TraceWriter::writeFrame(Engine& engine) {
 bool prepareEngine(Engine& engine, const RunOptions& options) {
   if (!options.contentDir.empty()) setenv("RACER_CONTENT", options.contentDir.c_str(), 1);
   engine.random.seed(options.seed);
+  for (auto& [name, value] : options.adsSettings)
+    if (std::string problem = AdsModule::sdkOf(engine).configure(name, value); !problem.empty()) {
+      std::fprintf(stderr, "racer: --ads-%s: %s\n", name.c_str(), problem.c_str());
+      return false;
+    }
   if (!options.storePath.empty()) engine.setStorePath(options.storePath);
   try {
     SceneLoader& loader = engine.sceneLoader();

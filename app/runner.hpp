@@ -25,6 +25,7 @@ struct RunOptions {
   std::string contentDir;
   std::string screenshotFile;
   uint64_t screenshotFrame = 1;
+  std::vector<std::pair<std::string, std::string>> adsSettings;  // --ads-load-seconds and friends
 };
 
 // Parses argv; throws std::invalid_argument with a one-line message on a bad argument.

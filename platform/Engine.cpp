@@ -455,6 +455,11 @@ Scene& Engine::addScene(std::unique_ptr<Scene> scene) {
   auto pos = std::find_if(scenes_.begin(), scenes_.end(),
                           [](const std::unique_ptr<Scene>& x) { return x->keepAcrossLoads; });
   scenes_.insert(pos, std::move(scene));
+  // Objects built by the loader have waited for their fields; now they can wake.
+  for (size_t i = 0; i < s->roots.size(); ++i)
+    forEachInTree(*s->roots[i], [this](GameObject& o) {
+      for (size_t k = 0; k < o.components_.size(); ++k) awakeIfReady(*o.components_[k]);
+    });
   for (auto& m : modules_) m->scenesChanged();
   return *s;
 }

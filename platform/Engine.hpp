@@ -162,7 +162,8 @@ class Engine {
   bool sceneLoadUnderWay() const;
   // Carries out loads and swaps at once, outside of a frame (start-up, tests).
   void flushSceneLoads();
-  // Adds an already-built scene to the open scenes (used by the loader and tests).
+  // Adds an already-built scene to the open scenes and runs the creation steps its objects
+  // have not had yet (used by the loader and tests).
   Scene& addScene(std::unique_ptr<Scene> scene);
   // Unloads every open scene except the kept-objects holder.
   void unloadAllScenes();

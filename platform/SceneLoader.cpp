@@ -321,8 +321,7 @@ void SceneLoader::process(bool wait) {
       }
       if (!r.additive) engine_.unloadAllScenes();
       std::unique_ptr<Scene> scene = instantiate(bp, r.index);
-      Scene& added = engine_.addScene(std::move(scene));
-      for (size_t i = 0; i < added.roots.size(); ++i) wake(*added.roots[i]);
+      engine_.addScene(std::move(scene));
     } catch (const ContentError& e) {
       std::fprintf(stderr, "error: scene \"%s\" not loaded: %s\n", r.name.c_str(), e.what());
       if (r.async) r.async->error = e.what();

@@ -82,8 +82,9 @@ class SceneLoader {
   // Parses scene text (tests); `file` names it in messages.
   SceneBlueprint parseText(const std::string& sceneName, const std::string& text,
                            const std::string& file) const;
-  // Builds the objects of a blueprint into a new scene and runs their creation steps; throws
-  // ContentError (naming file, object path and field) and leaves nothing behind on failure.
+  // Builds the objects of a blueprint into a new scene, fields set; their creation steps run
+  // when the scene is handed to Engine::addScene. Throws ContentError (naming file, object path
+  // and field) and leaves nothing behind on failure.
   std::unique_ptr<Scene> instantiate(const SceneBlueprint& blueprint, int buildIndex);
   // Makes one object tree from a prefab file under `parent` (or at the active scene's root).
   GameObject& instantiatePrefab(const std::string& prefab, GameObject* parent = nullptr);

@@ -118,6 +118,11 @@ struct Color {
   static constexpr Color clear() { return {0, 0, 0, 0}; }
 };
 
+// Component-wise product: a colour tinted by another (alpha multiplies opacity).
+inline constexpr Color operator*(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
 // Screen rectangle in pixels from the top-left corner.
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;

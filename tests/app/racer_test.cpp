@@ -70,6 +70,7 @@ TEST(HeadlessRunner, BadArgumentsAndBadContentFailClearly) {
       {"--headless --frames 5 --scene Broken", 1,
        "scenes/broken.json: /Car: field \"TraceProbe.speed\""},
       {"--headless --frames 5 --input /nonexistent/in.txt", 1, "cannot read the input file"},
+      {"--headless --frames 5 --ads-fail-rate 2", 1, "--ads-fail-rate"},
   };
   for (const Case& c : cases) {
     Result r = racer(c.args);

@@ -1,0 +1,53 @@
+#pragma once
+// A decoded sound: interleaved 16-bit samples kept in memory, so the game can play it through
+// any audio device, re-upload it after a device change, and time it when running silent.
+// The audio system uploads it to the device lazily, the first time it is played.
+//
+// As an asset (Assets::get<AudioClip>, or a clip field in a scene file) a sound is named by its
+// path under the content root ("sounds/engine.wav") or by its bare name ("engine", meaning
+// sounds/engine.wav).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class AudioClip {
+ public:
+  // Wraps interleaved samples (channels 1 or 2, sampleRate in Hz > 0, samples.size() a multiple
+  // of channels). Throws std::invalid_argument otherwise.
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  // Decodes a PCM WAV file (8- or 16-bit, mono or stereo, any rate). Throws ContentError (a
+  // std::runtime_error) with one line "PATH: WHAT IS WRONG" when the file is missing or unusable.
+  static std::shared_ptr<AudioClip> load(const std::filesystem::path& path);
+  // Decodes the bytes of a PCM WAV file; `name` starts the error line, as the path does in load.
+  static std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes,
+                                              const std::string& name);
+
+  // The file path or the name given at construction.
+  const std::string& name() const { return name_; }
+  // Frames per second, in Hz.
+  int sampleRate() const { return sampleRate_; }
+  // 1 (mono) or 2 (stereo, left first).
+  int channels() const { return channels_; }
+  // Number of sample frames (one sample per channel each).
+  size_t frameCount() const { return samples_.size() / static_cast<size_t>(channels_); }
+  // Length at pitch 1, in seconds.
+  double duration() const { return static_cast<double>(frameCount()) / sampleRate_; }
+  // Interleaved samples, frameCount() × channels() of them.
+  const std::vector<int16_t>& samples() const { return samples_; }
+  // Number unique to this clip for the life of the program (keys the device's copy).
+  uint64_t id() const { return id_; }
+
+ private:
+  std::string name_;
+  int sampleRate_;
+  int channels_;
+  std::vector<int16_t> samples_;
+  uint64_t id_;
+};

@@ -1,0 +1,51 @@
+#include "platform/TouchControl.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/TouchControls.hpp"
+#include "platform/TypeRegistry.hpp"
+#include "platform/UiCanvas.hpp"
+#include "platform/UiElement.hpp"
+
+namespace {
+const bool registered =
+    registerType<TouchControl>("TouchControl", [](TypeBuilder<TouchControl>& t) {
+      std::vector<std::pair<std::string, int>> keys;
+      for (int k = 0; k < static_cast<int>(Key::Count); ++k) keys.emplace_back(keyName(Key(k)), k);
+      registerEnumNames<Key>(keys);
+      t.field("key", &TouchControl::key)
+          .field("rect", &TouchControl::rect)
+          .field("picture", &TouchControl::picture)
+          .field("heldPicture", &TouchControl::heldPicture)
+          .field("idleOpacity", &TouchControl::idleOpacity)
+          .field("heldOpacity", &TouchControl::heldOpacity)
+          .field("guiDepth", &TouchControl::guiDepth);
+    });
+}  // namespace
+
+math::Rect TouchControl::screenRect() const {
+  if (gameObject().getComponent<UiElement>()) return UiCanvas::rectOf(gameObject());
+  math::Vec2 s = engine().screenSize();
+  return {rect.x * s.x, rect.y * s.y, rect.width * s.x, rect.height * s.y};
+}
+
+bool TouchControl::held() const {
+  math::Rect r = screenRect();
+  const Input& input = engine().input;
+  for (const Touch& t : input.touches())
+    if (!t.ended && r.contains(t.position)) return true;
+  return input.state().mouseHeld && r.contains(input.mousePosition());
+}
+
+void TouchControl::awake() {
+  TouchControls::install(engine());
+}
+
+void TouchControl::onGUI() {
+  engine().setGuiDepth(guiDepth);
+  if (engine().guiEvent().kind != GuiEventKind::Repaint) return;
+  bool isHeld = held();
+  auto shown = isHeld && heldPicture ? heldPicture : picture;
+  if (!shown) return;
+  float opacity = math::clamp01(isHeld ? heldOpacity : idleOpacity);
+  engine().overlay().add(Quad2D{screenRect(), {0, 0, 1, 1}, shown, {1, 1, 1, opacity}, false});
+}

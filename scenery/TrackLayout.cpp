@@ -1,0 +1,368 @@
+#include "scenery/TrackLayout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/Assets.hpp"
+
+using math::Quat;
+using math::Vec2;
+using math::Vec3;
+using nlohmann::json;
+
+namespace {
+
+constexpr float KerbWidth = 1.2f;
+constexpr float WallThickness = 0.6f;
+
+[[noreturn]] void fail(const std::string& file, const std::string& field, const std::string& what) {
+  throw ContentError(file + ": field \"" + field + "\": " + what);
+}
+
+float number(const json& obj, const char* key, float fallback, const std::string& file,
+             const std::string& prefix, bool required = false) {
+  std::string field = prefix + key;
+  if (!obj.contains(key)) {
+    if (required) fail(file, field, "missing");
+    return fallback;
+  }
+  if (!obj[key].is_number())
+    fail(file, field, std::string("expected a number, got ") + obj[key].type_name());
+  float v = obj[key].get<float>();
+  if (!std::isfinite(v)) fail(file, field, "not a finite number");
+  return v;
+}
+
+// Closed Catmull-Rom spline through the control points (uniform parameter).
+Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float t) {
+  float t2 = t * t, t3 = t2 * t;
+  return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
+          (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
+         0.5f;
+}
+
+// Adds the quad a-b-c-d (in order around its edge) facing `front`.
+void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 front, Vec2 uvA, Vec2 uvB, Vec2 uvC,
+             Vec2 uvD, math::Color color = math::Color::white()) {
+  uint32_t base = static_cast<uint32_t>(m.positions.size());
+  m.positions.insert(m.positions.end(), {a, b, c, d});
+  m.uvs.insert(m.uvs.end(), {uvA, uvB, uvC, uvD});
+  Vec3 n = front.normalized();
+  m.normals.insert(m.normals.end(), {n, n, n, n});
+  m.colors.insert(m.colors.end(), {color, color, color, color});
+  // Front faces wind clockwise, which makes cross(p1 - p0, p2 - p0) point out of the front.
+  bool flip = math::dot(math::cross(b - a, c - a), front) < 0;
+  if (!flip)
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  else
+    m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+}
+
+// Small deterministic generator so scenery stays where it was between runs.
+struct Lcg {
+  uint32_t s;
+  float next() {
+    s = s * 1664525u + 1013904223u;
+    return static_cast<float>(s >> 8) / 16777216.0f;
+  }
+};
+
+}  // namespace
+
+TrackDescription TrackDescription::parse(const std::string& text, const std::string& file) {
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw ContentError(file + ": not valid JSON: " + e.what());
+  }
+  if (!j.is_object()) throw ContentError(file + ": expected a JSON object");
+  TrackDescription d;
+  d.file = file;
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) fail(file, "name", "expected a text");
+    d.name = j["name"].get<std::string>();
+  }
+  d.width = number(j, "width", d.width, file, "");
+  d.wallHeight = number(j, "wallHeight", d.wallHeight, file, "");
+  d.waypointSpacing = number(j, "waypointSpacing", d.waypointSpacing, file, "");
+  if (d.width < 4 || d.width > 60) fail(file, "width", "a road is between 4 and 60 units wide");
+  if (d.waypointSpacing < 21 || d.waypointSpacing > 200)
+    fail(file, "waypointSpacing", "waypoints sit between 21 and 200 units apart");
+  if (!j.contains("points") || !j["points"].is_array())
+    fail(file, "points", "expected a list of points");
+  const json& pts = j["points"];
+  if (pts.size() < 4) fail(file, "points", "a closed track needs at least 4 points");
+  for (size_t i = 0; i < pts.size(); ++i) {
+    std::string prefix = "points[" + std::to_string(i) + "].";
+    if (!pts[i].is_object()) fail(file, "points[" + std::to_string(i) + "]", "expected an object");
+    TrackPoint p;
+    p.position.x = number(pts[i], "x", 0, file, prefix, true);
+    p.position.z = number(pts[i], "z", 0, file, prefix, true);
+    p.position.y = number(pts[i], "y", 0, file, prefix);
+    p.width = number(pts[i], "width", d.width, file, prefix);
+    p.bank = number(pts[i], "bank", 0, file, prefix);
+    if (p.width < 4 || p.width > 60)
+      fail(file, prefix + "width", "a road is between 4 and 60 units wide");
+    if (std::fabs(p.bank) > 30) fail(file, prefix + "bank", "banking stays within 30 degrees");
+    if (i > 0 && math::distance(p.position, d.points.back().position) < 1.0f)
+      fail(file, prefix + "x", "lies on top of the point before it");
+    d.points.push_back(p);
+  }
+  auto list = [&](const char* key) -> const json* {
+    if (!j.contains(key)) return nullptr;
+    if (!j[key].is_array()) fail(file, key, "expected a list");
+    return &j[key];
+  };
+  if (const json* pk = list("pickups"))
+    for (size_t i = 0; i < pk->size(); ++i) {
+      std::string prefix = std::string("pickups[") + std::to_string(i) + "].";
+      TrackPickup p;
+      p.at = number((*pk)[i], "at", 0, file, prefix, true);
+      p.offset = number((*pk)[i], "offset", 0, file, prefix);
+      if (p.at < 0 || p.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
+      d.pickups.push_back(p);
+    }
+  if (const json* tr = list("triggers"))
+    for (size_t i = 0; i < tr->size(); ++i) {
+      std::string prefix = std::string("triggers[") + std::to_string(i) + "].";
+      TrackTrigger t;
+      t.at = number((*tr)[i], "at", 0, file, prefix, true);
+      t.length = number((*tr)[i], "length", t.length, file, prefix);
+      if (t.at < 0 || t.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
+      if (!(*tr)[i].contains("kind") || !(*tr)[i]["kind"].is_string())
+        fail(file, prefix + "kind", "expected a text");
+      t.kind = (*tr)[i]["kind"].get<std::string>();
+      d.triggers.push_back(t);
+    }
+  if (j.contains("grid")) {
+    const json& g = j["grid"];
+    if (!g.is_object()) fail(file, "grid", "expected an object");
+    d.gridRows = static_cast<int>(number(g, "rows", static_cast<float>(d.gridRows), file, "grid."));
+    d.gridSpacing = number(g, "spacing", d.gridSpacing, file, "grid.");
+    d.gridLateral = number(g, "lateral", d.gridLateral, file, "grid.");
+  }
+  if (j.contains("scenery")) {
+    const json& s = j["scenery"];
+    if (!s.is_object()) fail(file, "scenery", "expected an object");
+    d.trees = static_cast<int>(number(s, "trees", 0, file, "scenery."));
+    d.rocks = static_cast<int>(number(s, "rocks", 0, file, "scenery."));
+    d.scenerySeed = static_cast<int>(number(s, "seed", 1, file, "scenery."));
+    d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.");
+  }
+  for (auto& [key, value] : j.items()) {
+    static const char* known[] = {"name",    "width",    "wallHeight", "waypointSpacing", "points",
+                                  "pickups", "triggers", "grid",       "scenery"};
+    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
+        std::end(known))
+      fail(file, key, "unknown field");
+  }
+  return d;
+}
+
+TrackDescription TrackDescription::load(const std::string& name) {
+  std::string rel = "tracks/" + name + ".json";
+  std::ifstream in(Assets::pathOf(rel));
+  if (!in) throw ContentError(rel + ": cannot read the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parse(ss.str(), rel);
+}
+
+TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
+  const size_t n = d.points.size();
+  // Dense walk along the spline, then even resampling by arc length.
+  struct Dense {
+    Vec3 p;
+    float width, bank, s;
+  };
+  std::vector<Dense> dense;
+  const int sub = 64;
+  float s = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const TrackPoint& a = d.points[i];
+    const TrackPoint& b = d.points[(i + 1) % n];
+    const Vec3& p0 = d.points[(i + n - 1) % n].position;
+    const Vec3& p3 = d.points[(i + 2) % n].position;
+    for (int k = 0; k < sub; ++k) {
+      float t = static_cast<float>(k) / sub;
+      Vec3 p = catmullRom(p0, a.position, b.position, p3, t);
+      if (!dense.empty()) s += math::distance(p, dense.back().p);
+      dense.push_back({p, a.width + (b.width - a.width) * t, a.bank + (b.bank - a.bank) * t, s});
+    }
+  }
+  length_ = s + math::distance(dense.back().p, dense.front().p);
+  int count = std::max(8, static_cast<int>(std::round(length_ / step)));
+  samples_.reserve(count);
+  std::vector<float> banks;
+  size_t j = 0;
+  for (int i = 0; i < count; ++i) {
+    float target = length_ * i / count;
+    while (j + 1 < dense.size() && dense[j + 1].s <= target) ++j;
+    const Dense& a = dense[j];
+    const Dense& b = j + 1 < dense.size()
+                         ? dense[j + 1]
+                         : Dense{dense.front().p, dense.front().width, dense.front().bank, length_};
+    float f = b.s > a.s ? (target - a.s) / (b.s - a.s) : 0.0f;
+    TrackSample ts;
+    ts.distance = target;
+    ts.centre = math::lerp(a.p, b.p, f);
+    ts.width = a.width + (b.width - a.width) * f;
+    banks.push_back(a.bank + (b.bank - a.bank) * f);
+    samples_.push_back(ts);
+  }
+  for (int i = 0; i < count; ++i) {
+    TrackSample& t = samples_[i];
+    Vec3 ahead = samples_[(i + 1) % count].centre - samples_[(i + count - 1) % count].centre;
+    t.forward = ahead.normalized();
+    Vec3 levelRight = math::cross(Vec3::up(), t.forward).normalized();
+    // A positive bank lowers the right-hand side of the road.
+    t.right = Quat::angleAxis(-banks[i], t.forward) * levelRight;
+    t.up = math::cross(t.forward, t.right).normalized();
+  }
+}
+
+TrackSample TrackLayout::sampleAt(float distance) const {
+  float d = std::fmod(distance, length_);
+  if (d < 0) d += length_;
+  float idx = d / length_ * samples_.size();
+  size_t i = static_cast<size_t>(idx) % samples_.size();
+  size_t k = (i + 1) % samples_.size();
+  float f = idx - std::floor(idx);
+  TrackSample s = samples_[i];
+  s.distance = d;
+  s.centre = math::lerp(samples_[i].centre, samples_[k].centre, f);
+  s.width = samples_[i].width + (samples_[k].width - samples_[i].width) * f;
+  return s;
+}
+
+std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
+  auto m = std::make_shared<Mesh>();
+  m->name = desc_.name + " road";
+  size_t n = samples_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const TrackSample& a = samples_[i];
+    const TrackSample& b = samples_[(i + 1) % n];
+    float vb = (i + 1 == n ? length_ : b.distance);
+    float va = a.distance / desc_.width, vbn = vb / desc_.width;
+    Vec3 la = a.centre - a.right * (a.width / 2), ra = a.centre + a.right * (a.width / 2);
+    Vec3 lb = b.centre - b.right * (b.width / 2), rb = b.centre + b.right * (b.width / 2);
+    addQuad(*m, la, lb, rb, ra, a.up, {0, va}, {0, vbn}, {1, vbn}, {1, va});
+  }
+  return m;
+}
+
+std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
+  auto m = std::make_shared<Mesh>();
+  m->name = desc_.name + " kerbs";
+  size_t n = samples_.size();
+  for (int side : {-1, 1}) {
+    for (size_t i = 0; i < n; ++i) {
+      const TrackSample& a = samples_[i];
+      const TrackSample& b = samples_[(i + 1) % n];
+      float vb = (i + 1 == n ? length_ : b.distance);
+      Vec3 ia = a.centre + a.right * (side * a.width / 2), oa = ia + a.right * (side * KerbWidth);
+      Vec3 ib = b.centre + b.right * (side * b.width / 2), ob = ib + b.right * (side * KerbWidth);
+      // Kerbs sit a hair above the road so they never flicker against it.
+      Vec3 lift = a.up * 0.02f;
+      addQuad(*m, ia + lift, ib + lift, ob + lift, oa + lift, a.up, {a.distance / 4, 0},
+              {vb / 4, 0}, {vb / 4, 1}, {a.distance / 4, 1});
+    }
+  }
+  return m;
+}
+
+std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
+  auto m = std::make_shared<Mesh>();
+  m->name = desc_.name + " barriers";
+  size_t n = samples_.size();
+  float h = desc_.wallHeight;
+  for (int side : {-1, 1}) {
+    for (size_t i = 0; i < n; ++i) {
+      const TrackSample& a = samples_[i];
+      const TrackSample& b = samples_[(i + 1) % n];
+      float vb = (i + 1 == n ? length_ : b.distance);
+      float off = KerbWidth;
+      Vec3 ia = a.centre + a.right * (side * (a.width / 2 + off));
+      Vec3 ib = b.centre + b.right * (side * (b.width / 2 + off));
+      Vec3 oa = ia + a.right * (side * WallThickness), ob = ib + b.right * (side * WallThickness);
+      Vec3 up{0, 1, 0};
+      // Barriers start a little below the road so banked edges leave no gap underneath.
+      Vec3 down{0, -0.5f, 0};
+      Vec3 inward = a.right * static_cast<float>(-side);
+      float ua = a.distance / 4, ub = vb / 4;
+      addQuad(*m, ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
+              {ua, 1});
+      addQuad(*m, ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
+              {ub, 1}, {ua, 1});
+      addQuad(*m, oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0},
+              {ub, 1}, {ua, 1});
+    }
+  }
+  return m;
+}
+
+std::vector<TrackPlace> TrackLayout::waypoints() const {
+  int count = std::max(4, static_cast<int>(std::round(length_ / desc_.waypointSpacing)));
+  std::vector<TrackPlace> out;
+  for (int k = 0; k < count; ++k) {
+    TrackSample s = sampleAt(length_ * k / count);
+    out.push_back({s.centre + Vec3{0, 1, 0}, Quat::lookRotation(s.forward, Vec3::up())});
+  }
+  return out;
+}
+
+std::vector<TrackPlace> TrackLayout::gridSlots(int count) const {
+  std::vector<TrackPlace> out;
+  for (int j = 0; j < count; ++j) {
+    int row = j / 2, column = j % 2;
+    float back = 8.0f + row * desc_.gridSpacing + column * desc_.gridSpacing * 0.5f;
+    TrackSample s = sampleAt(length_ - back);
+    float lateral = (column == 0 ? -1.0f : 1.0f) * desc_.gridLateral;
+    out.push_back({s.centre + s.right * lateral + Vec3{0, 0.8f, 0},
+                   Quat::lookRotation(s.forward, Vec3::up())});
+  }
+  return out;
+}
+
+std::vector<TrackPlace> TrackLayout::pickupPlaces() const {
+  std::vector<TrackPlace> out;
+  for (const TrackPickup& p : desc_.pickups) {
+    TrackSample s = sampleAt(p.at * length_);
+    out.push_back({s.centre + s.right * p.offset + Vec3{0, 1, 0}, Quat::lookRotation(s.forward)});
+  }
+  return out;
+}
+
+std::vector<Vec3> TrackLayout::sceneryPlaces(int count, int salt) const {
+  Lcg rng{static_cast<uint32_t>(desc_.scenerySeed * 7919 + salt * 104729)};
+  std::vector<Vec3> out;
+  float clearance = KerbWidth + WallThickness + desc_.sceneryMargin;
+  for (int tries = 0; static_cast<int>(out.size()) < count && tries < count * 20; ++tries) {
+    TrackSample s = sampleAt(rng.next() * length_);
+    float side = rng.next() < 0.5f ? -1.0f : 1.0f;
+    float off = s.width / 2 + clearance + rng.next() * 45.0f;
+    Vec3 p = s.centre + Vec3{s.right.x, 0, s.right.z}.normalized() * (side * off);
+    bool clear = true;
+    for (size_t i = 0; i < samples_.size() && clear; i += 2) {
+      Vec3 d = samples_[i].centre - p;
+      d.y = 0;
+      clear = d.length() > samples_[i].width / 2 + clearance;
+    }
+    if (!clear) continue;
+    p.y = s.centre.y - 0.3f;
+    out.push_back(p);
+  }
+  return out;
+}
+
+void TrackLayout::bounds(Vec3& min, Vec3& max) const {
+  min = max = samples_.front().centre;
+  for (const TrackSample& s : samples_) {
+    min = {std::min(min.x, s.centre.x), std::min(min.y, s.centre.y), std::min(min.z, s.centre.z)};
+    max = {std::max(max.x, s.centre.x), std::max(max.y, s.centre.y), std::max(max.z, s.centre.z)};
+  }
+}

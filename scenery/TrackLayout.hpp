@@ -1,0 +1,118 @@
+#pragma once
+// A race track described compactly and editable by hand (content/tracks/NAME.json): a closed
+// centre line through control points, each with the road's width, banking and height, plus
+// where the pickups, triggers and start grid go. TrackLayout turns it into geometry: the
+// sampled centre line with its frames, the road, kerb and wall meshes, the waypoint places
+// and the grid slots.
+//
+// {
+//   "name": "Harbour Loop",
+//   "width": 16,              default road width (units)
+//   "wallHeight": 1.6,        height of the barriers on both sides
+//   "waypointSpacing": 32,    distance between waypoints along the lap
+//   "points": [{"x": 0, "z": 0, "y": 0, "width": 16, "bank": 0}, ...],   at least 4, looping
+//   "pickups": [{"at": 0.25, "offset": -3}],   lap fraction, sideways offset from the centre
+//   "triggers": [{"at": 0.5, "length": 20, "kind": "fallout"}],
+//   "grid": {"rows": 2, "spacing": 9, "lateral": 3.5},
+//   "scenery": {"trees": 120, "rocks": 30, "seed": 7, "margin": 6}
+// }
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Mesh.hpp"
+#include "platform/math.hpp"
+
+struct TrackPoint {
+  math::Vec3 position;  // Control point on the centre line (y is the road height).
+  float width = 16;     // Road width at this point.
+  float bank = 0;       // Banking in degrees; positive tilts the road's right side down.
+};
+
+struct TrackPickup {
+  float at = 0;      // Fraction of the lap from the start line, 0..1.
+  float offset = 0;  // Sideways offset from the centre line (positive: right).
+};
+
+struct TrackTrigger {
+  float at = 0;       // Fraction of the lap where the zone begins.
+  float length = 20;  // Length along the track.
+  std::string kind;   // What content attaches to it ("fallout", ...).
+};
+
+struct TrackDescription {
+  std::string file;  // Where it was read from, for messages.
+  std::string name;
+  float width = 16;
+  float wallHeight = 1.6f;
+  float waypointSpacing = 32;
+  std::vector<TrackPoint> points;
+  std::vector<TrackPickup> pickups;
+  std::vector<TrackTrigger> triggers;
+  int gridRows = 2;
+  float gridSpacing = 9;
+  float gridLateral = 3.5f;
+  int trees = 0;
+  int rocks = 0;
+  int scenerySeed = 1;
+  float sceneryMargin = 6;
+
+  // Reads a description; throws ContentError "FILE: field F: what" for a bad one.
+  static TrackDescription parse(const std::string& text, const std::string& file);
+  // Reads content/tracks/NAME.json.
+  static TrackDescription load(const std::string& name);
+};
+
+// One sample of the centre line.
+struct TrackSample {
+  float distance = 0;  // Along the lap from the start line.
+  math::Vec3 centre;   // Road centre.
+  math::Vec3 forward;  // Unit direction of travel (level).
+  math::Vec3 right;    // Unit sideways direction across the (banked) road.
+  math::Vec3 up;       // Road normal.
+  float width = 16;
+};
+
+// A place and orientation along the track.
+struct TrackPlace {
+  math::Vec3 position;
+  math::Quat rotation;
+};
+
+class TrackLayout {
+ public:
+  // Samples the closed centre line every `step` units.
+  explicit TrackLayout(const TrackDescription& d, float step = 2.0f);
+
+  const TrackDescription& description() const { return desc_; }
+  // Length of one lap along the centre line.
+  float length() const { return length_; }
+  const std::vector<TrackSample>& samples() const { return samples_; }
+  // The centre-line frame at `distance` along the lap (wraps around).
+  TrackSample sampleAt(float distance) const;
+
+  // The drivable surface: one strip across the road per sample, uv along the road.
+  std::shared_ptr<Mesh> roadMesh() const;
+  // Red and white kerbs along both edges (visual only).
+  std::shared_ptr<Mesh> kerbMesh() const;
+  // The barriers on both sides (solid inside faces and tops), uv along their length.
+  std::shared_ptr<Mesh> wallMesh() const;
+
+  // Waypoint places, the first on the start line, evenly spaced about waypointSpacing apart,
+  // 1 unit above the road and facing along it.
+  std::vector<TrackPlace> waypoints() const;
+  // Start grid slots behind the start line, two abreast, the first nearest to the line.
+  std::vector<TrackPlace> gridSlots(int count) const;
+  // Where the pickups go.
+  std::vector<TrackPlace> pickupPlaces() const;
+  // Scenery spots outside the barriers, deterministic for the description's seed.
+  std::vector<math::Vec3> sceneryPlaces(int count, int salt) const;
+  // Axis-aligned bounds of the road.
+  void bounds(math::Vec3& min, math::Vec3& max) const;
+
+ private:
+  TrackDescription desc_;
+  std::vector<TrackSample> samples_;
+  float length_ = 0;
+};
