@@ -103,6 +103,15 @@ void BM_PhysicsFrame_8CapsulesOn20kTriangleTrack(benchmark::State& state) {
   auto& zone = fall.addComponent<BoxCollider>();
   zone.size = {400, 2, 400};
   zone.isTrigger = true;
+  // Scenery boxes outside the barriers (the argument says how many): every query first checks
+  // that each collider is where its object is.
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject& prop = engine.createObject("Prop" + std::to_string(i));
+    const float angle = 2 * math::Pi * static_cast<float>(i) / static_cast<float>(state.range(0));
+    const float r = TrackRadius + RoadWidth / 2 + 4 + static_cast<float>(i % 3) * 3;
+    prop.setPosition({r * std::cos(angle), hill(angle) + 1, r * std::sin(angle)});
+    prop.addComponent<BoxCollider>().size = {2, 2, 2};
+  }
 
   for (int i = 0; i < 8; ++i) {
     GameObject& car = engine.createObject("Car" + std::to_string(i));
@@ -125,6 +134,10 @@ void BM_PhysicsFrame_8CapsulesOn20kTriangleTrack(benchmark::State& state) {
   for (auto _ : state) engine.step(Frame);
   state.counters["triangles"] = static_cast<double>(collider.mesh->triangleCount());
 }
-BENCHMARK(BM_PhysicsFrame_8CapsulesOn20kTriangleTrack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrame_8CapsulesOn20kTriangleTrack)
+    ->ArgName("props")
+    ->Arg(0)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,11 +6,12 @@
 // capsule stood on ground after its previous move and moves sideways) plus any upward part of
 // the displacement; the sideways part, sliding along what it touches; then down by the lift plus
 // any downward part. The capsule stands on ground no steeper than the slope limit and slides
-// down steeper ground; it walks up such slopes and climbs steps up to the step offset. Its
-// rounded bottom also rolls up edges a little taller than that, up to
-// stepOffset + radius × (1 − cos slopeLimit). It keeps skinWidth away from other colliders and
-// first pushes itself out of anything it overlaps (after a teleport, or when another capsule
-// moved into it). Colliders on its own object and on the object's descendants never block it.
+// down steeper ground; it walks up such slopes and climbs steps up to the step offset above its
+// bottom (which rests skinWidth above the ground). Its rounded bottom may roll up edges a little
+// taller, by at most radius × (1 − cos slopeLimit). It keeps skinWidth away from other
+// colliders and first pushes itself out of anything it overlaps (after a teleport, or when
+// another capsule moved into it). Colliders on its own object and on the object's descendants
+// never block it. Moves are deterministic: the same scene and moves give the same positions.
 //
 // The capsule's object is the capsule's position: setting the object's position (a teleport)
 // moves the capsule with it, and a move sets the object's position.
