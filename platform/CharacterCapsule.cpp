@@ -47,9 +47,8 @@ bool blocksCapsule(const btCollisionObject* object, const btCollisionObject* sel
   return true;
 }
 
-}  // namespace
-
-struct CharacterCapsule::Sweep {
+// The first blocking touch of a sweep.
+struct Sweep {
   bool hit = false;
   float fraction = 1;
   btVector3 point{0, 0, 0};
@@ -57,8 +56,6 @@ struct CharacterCapsule::Sweep {
   const btCollisionObject* object = nullptr;
   Collider* collider = nullptr;
 };
-
-namespace {
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(const btCollisionObject* self, const GameObject& owner, const Physics& physics,
@@ -80,20 +77,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     // Sliding along a surface, or leaving one, is not blocked by it.
     if (n.dot(direction_) > -AlongSurface) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
-    hit = true;
-    fraction = r.m_hitFraction;
-    point = r.m_hitPointLocal;  // Bullet gives sweep hit points in world space.
-    normal = n;
-    object = r.m_hitCollisionObject;
-    collider = colliderOf(r.m_hitCollisionObject);
+    // Bullet gives sweep hit points in world space.
+    result = Sweep{true, r.m_hitFraction,        r.m_hitPointLocal,
+                   n,    r.m_hitCollisionObject, colliderOf(r.m_hitCollisionObject)};
     return r.m_hitFraction;
   }
 
-  bool hit = false;
-  float fraction = 1;
-  btVector3 point{0, 0, 0}, normal{0, 0, 0};
-  const btCollisionObject* object = nullptr;
-  Collider* collider = nullptr;
+  Sweep result;
 
  private:
   const btCollisionObject* self_;
@@ -140,11 +130,11 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 struct TriangleSweepCallback : btTriangleCallback {
   TriangleSweepCallback(const btVector3& from, const btVector3& motion, btScalar radius,
                         btScalar limit)
-      : from_(from),
+      : best(limit),
+        from_(from),
         motion_(motion),
         direction_(motion.normalized()),
-        radius_(radius),
-        best(limit) {}
+        radius_(radius) {}
 
   void processTriangle(btVector3* t, int, int) override {
     auto c = sphere_sweep::againstTriangle(from_, motion_, radius_, t[0], t[1], t[2], best);
@@ -155,14 +145,12 @@ struct TriangleSweepCallback : btTriangleCallback {
   }
 
   bool hit = false;
+  btScalar best;  // Fraction of the nearest touch so far.
   sphere_sweep::Contact contact;
 
  private:
   btVector3 from_, motion_, direction_;
   btScalar radius_;
-
- public:
-  btScalar best;  // Fraction of the nearest touch so far.
 };
 
 // Sweeps a sphere against every blocking collider whose bounds meet the swept box.
@@ -355,7 +343,7 @@ class CharacterCapsule::Mover {
     a.setOrigin(from);
     b.setOrigin(to);
     physics_.world().convexSweepTest(shape, a, b, callback);
-    return result(callback);
+    return callback.result;
   }
 
   // Sweeps one of the capsule's rounded ends (its sphere centred at `from`) to `to`.
@@ -368,18 +356,7 @@ class CharacterCapsule::Mover {
     lo.setMin(to);
     hi.setMax(to);
     physics_.world().getBroadphase()->aabbTest(lo - r, hi + r, candidates);
-    return result(callback);
-  }
-
-  static Sweep result(const SweepCallback& callback) {
-    Sweep s;
-    s.hit = callback.hit;
-    s.fraction = callback.fraction;
-    s.point = callback.point;
-    s.normal = callback.normal;
-    s.object = callback.object;
-    s.collider = callback.collider;
-    return s;
+    return callback.result;
   }
 
   void beginPart() { touchedCount_ = 0; }
@@ -465,7 +442,7 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
   const float dt = engine().time.deltaTime;
   velocity_ = dt > 0 ? moved / dt : math::Vec3::zero();
 
-  // Receivers may move again (which refills hits_), so deliver from a copy of the list.
+  // Receivers may move again (which refills hits_), so deliver from a list of their own.
   std::vector<ControllerHit> delivering;
   delivering.swap(hits_);
   for (const ControllerHit& h : delivering)

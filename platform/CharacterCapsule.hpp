@@ -88,13 +88,12 @@ class CharacterCapsule : public Collider {
   bool followsRotation() const override { return false; }
 
  private:
-  struct Sweep;
   class Mover;
   friend class Mover;
 
   std::unique_ptr<btCapsuleShape> sweepShape_;  // The capsule grown by the skin width.
-  std::unique_ptr<btSphereShape> endShape_;     // One of its rounded ends, for straight up and down.
-  std::vector<ControllerHit> hits_;             // Reports of the move under way.
+  std::unique_ptr<btSphereShape> endShape_;  // One of its rounded ends, for straight up and down.
+  std::vector<ControllerHit> hits_;          // Reports of the move under way.
   CollisionFlags flags_ = CollisionFlags::None;
   math::Vec3 velocity_;
   float builtRadius_ = 0, builtHeight_ = 0, builtSkin_ = 0;

@@ -9,7 +9,6 @@
 #include "platform/TypeRegistry.hpp"
 #include "platform/bullet_convert.hpp"
 
-using bullet_convert::fromBt;
 using bullet_convert::toBt;
 
 Collider::Collider() = default;
@@ -36,17 +35,6 @@ void Collider::track() {
 
 void Collider::untrack() {
   if (physics_) physics_->removeCollider(*this);
-}
-
-void Collider::worldBounds(math::Vec3& min, math::Vec3& max) const {
-  if (!inWorld_) {
-    min = max = math::Vec3::zero();
-    return;
-  }
-  btVector3 lo, hi;
-  object_->getCollisionShape()->getAabb(object_->getWorldTransform(), lo, hi);
-  min = fromBt(lo);
-  max = fromBt(hi);
 }
 
 math::Vec3 Collider::shapeWorldCentre() const {

@@ -35,12 +35,11 @@ class Collider : public Component {
   // True while the collider takes part in collisions and queries (its object active, it enabled,
   // its shape not empty). Up to date after Physics::syncTransforms.
   bool inWorld() const { return inWorld_; }
-  // World-space axis-aligned bounds of the shape as last synchronised; zero when not in the world.
-  void worldBounds(math::Vec3& min, math::Vec3& max) const;
   // True when this kind of collider may enter trigger volumes (triangle meshes are scenery and
   // do not).
   virtual bool entersTriggers() const { return true; }
 
+  // The collider takes part while enabled and active: these join and leave the physics.
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
