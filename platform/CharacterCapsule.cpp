@@ -93,7 +93,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   btVector3 direction_;
 };
 
-// Sums the pushes that take the capsule out of everything it overlaps, plus the skin.
+// Sums the pushes that take the capsule out of everything it overlaps or comes within the skin
+// width of.
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   PenetrationCallback(const btCollisionObject* self, const GameObject& owner,
                       const Physics& physics, int layer, float skin)
@@ -107,11 +108,11 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
     const btScalar distance = p.getDistance();
-    if (distance >= -PenetrationTolerance) return 0;
+    if (distance >= skin_ - PenetrationTolerance) return 0;
     // The normal points from the second object towards the first.
     const btVector3 n = a->getCollisionObject() == self_ ? p.m_normalWorldOnB : -p.m_normalWorldOnB;
     // Pushes add up only as far as earlier ones have not already covered them.
-    const btScalar needed = -distance + skin_ - correction.dot(n);
+    const btScalar needed = skin_ - distance - correction.dot(n);
     if (needed > 0) correction += n * needed;
     return 0;
   }
@@ -234,6 +235,7 @@ class CharacterCapsule::Mover {
       t.setOrigin(pos);
       self_->setWorldTransform(t);
       PenetrationCallback callback(self_, owner_, physics_, layer_, capsule_.scaledSkin_);
+      callback.m_closestDistanceThreshold = capsule_.scaledSkin_;
       physics_.world().contactTest(self_, callback);
       if (callback.correction.fuzzyZero()) break;
       pos += callback.correction;
@@ -415,6 +417,8 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
   if (!isActiveAndEnabled()) return CollisionFlags::None;
   Physics& physics = Physics::of(engine());
   physics.syncTransforms();
+  // The capsule's own fields take effect at once.
+  if (shapeOutOfDate() || center != builtCentre()) refreshShape();
   if (!inWorld()) return CollisionFlags::None;
   if (!std::isfinite(displacement.x) || !std::isfinite(displacement.y) ||
       !std::isfinite(displacement.z))

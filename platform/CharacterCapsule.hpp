@@ -14,7 +14,8 @@
 // never block it. Moves are deterministic: the same scene and moves give the same positions.
 //
 // The capsule's object is the capsule's position: setting the object's position (a teleport)
-// moves the capsule with it, and a move sets the object's position.
+// moves the capsule with it, and a move sets the object's position. Each move uses the fields
+// as they are at that moment.
 
 #include <cstdint>
 #include <memory>

@@ -29,6 +29,10 @@ void Collider::onDestroy() {
   untrack();
 }
 
+void Collider::refreshShape() {
+  if (physics_) physics_->refresh(*this);
+}
+
 void Collider::track() {
   if (!physics_) Physics::of(engine()).addCollider(*this);
 }

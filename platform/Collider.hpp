@@ -35,6 +35,9 @@ class Collider : public Component {
   // True while the collider takes part in collisions and queries (its object active, it enabled,
   // its shape not empty). Up to date after Physics::syncTransforms.
   bool inWorld() const { return inWorld_; }
+  // Rebuilds the shape from its fields now; without it, changed fields take effect at the start
+  // of the next frame (or when the object moves).
+  void refreshShape();
   // True when this kind of collider may enter trigger volumes (triangle meshes are scenery and
   // do not).
   virtual bool entersTriggers() const { return true; }
@@ -57,8 +60,8 @@ class Collider : public Component {
   virtual bool followsRotation() const { return true; }
   // World position of the shape's centre from the object's current transform.
   math::Vec3 shapeWorldCentre() const;
-  // The scale the current shape was built for.
-  math::Vec3 builtScale() const { return builtScale_; }
+  // The centre (shapeCenter) the shape was last placed with.
+  math::Vec3 builtCentre() const { return builtCentre_; }
   // The Bullet object of this collider (null before the first build).
   btCollisionObject* collisionObject() const { return object_.get(); }
   // The physics this collider is tracked by, or null.

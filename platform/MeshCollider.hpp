@@ -16,8 +16,12 @@ class MeshCollider : public Collider {
   // Designer-set: the mesh asset; null collides with nothing.
   std::shared_ptr<Mesh> mesh;
 
-  // Uses `m` from now on (null for none); the shape is rebuilt at the next synchronisation.
-  void setMesh(std::shared_ptr<Mesh> m) { mesh = std::move(m); }
+  // Uses `m` from now on (null for none), at once. Growing the mesh's version takes effect at the
+  // start of the next frame, or at once with refreshShape.
+  void setMesh(std::shared_ptr<Mesh> m) {
+    mesh = std::move(m);
+    refreshShape();
+  }
   bool entersTriggers() const override { return false; }
 
  protected:

@@ -150,7 +150,8 @@ Physics::Physics(Engine& engine)
 }
 
 Physics::~Physics() {
-  for (Collider* c : colliders_) {
+  for (const Tracked& t : tracked_) {
+    Collider* c = t.collider;
     if (c->inWorld_) world_->removeCollisionObject(c->object_.get());
     c->inWorld_ = false;
     c->inside_.clear();
@@ -183,16 +184,17 @@ uint32_t Physics::layerCollisionMask(int layer) const {
 }
 
 void Physics::addCollider(Collider& collider) {
-  if (std::find(colliders_.begin(), colliders_.end(), &collider) != colliders_.end()) return;
-  colliders_.push_back(&collider);
+  if (find(collider) != tracked_.end()) return;
+  // Version 0 is older than any object's, so the first synchronisation builds the shape.
+  tracked_.push_back(Tracked{&collider, &collider.gameObject(), 0});
   collider.physics_ = this;
 }
 
 void Physics::removeCollider(Collider& collider) {
-  auto it = std::find(colliders_.begin(), colliders_.end(), &collider);
-  if (it == colliders_.end()) return;
+  auto it = find(collider);
+  if (it == tracked_.end()) return;
   leaveWorld(collider);
-  colliders_.erase(it);
+  tracked_.erase(it);
   collider.physics_ = nullptr;
   for (TriggerEvent& e : pendingEvents_) {
     if (e.trigger == &collider) e.trigger = nullptr;
@@ -216,24 +218,42 @@ void Physics::leaveWorld(Collider& c) {
 void Physics::dropFromTriggers(Collider& c) {
   c.inside_.clear();
   // What leaves the world leaves every trigger too, so coming back counts as a new entry.
-  for (Collider* other : colliders_) {
-    auto& inside = other->inside_;
+  for (const Tracked& t : tracked_) {
+    auto& inside = t.collider->inside_;
     inside.erase(std::remove(inside.begin(), inside.end(), &c), inside.end());
   }
 }
 
+std::vector<Physics::Tracked>::iterator Physics::find(const Collider& c) {
+  return std::find_if(tracked_.begin(), tracked_.end(),
+                      [&](const Tracked& t) { return t.collider == &c; });
+}
+
+void Physics::sync(Tracked& t) {
+  if (t.collider->sync())
+    enterWorld(*t.collider);
+  else
+    leaveWorld(*t.collider);
+  t.version = t.collider->syncedVersion_;
+}
+
 void Physics::syncTransforms() {
-  for (Collider* c : colliders_) {
-    if (c->sync())
-      enterWorld(*c);
-    else
-      leaveWorld(*c);
-  }
+  // Queries run many times a frame: only a version check for each collider that did not move.
+  for (Tracked& t : tracked_)
+    if (t.object->transformVersion() != t.version) sync(t);
+}
+
+void Physics::refresh(Collider& c) {
+  if (auto it = find(c); it != tracked_.end()) sync(*it);
+}
+
+void Physics::beginFrame() {
+  for (Tracked& t : tracked_) sync(t);
 }
 
 size_t Physics::colliderCount() const {
-  return static_cast<size_t>(std::count_if(colliders_.begin(), colliders_.end(),
-                                           [](const Collider* c) { return c->inWorld_; }));
+  return static_cast<size_t>(std::count_if(tracked_.begin(), tracked_.end(),
+                                           [](const Tracked& t) { return t.collider->inWorld_; }));
 }
 
 std::optional<RayHit> Physics::rayCast(math::Vec3 origin, math::Vec3 direction, float maxDistance,
@@ -273,7 +293,8 @@ std::optional<RayHit> Physics::castSegment(math::Vec3 from, math::Vec3 unitDirec
 
 void Physics::processTriggers() {
   syncTransforms();
-  for (Collider* trigger : colliders_) {
+  for (const Tracked& t : tracked_) {
+    Collider* trigger = t.collider;
     if (!trigger->inWorld_) continue;
     if (!trigger->isTrigger) {
       trigger->inside_.clear();
@@ -313,11 +334,12 @@ void Physics::collectDebugLines(std::vector<DebugLine>& out) {
   syncTransforms();
   DebugLineCollector drawer(out);
   world_->setDebugDrawer(&drawer);
-  for (Collider* c : colliders_) {
+  for (const Tracked& t : tracked_) {
+    const Collider* c = t.collider;
     if (!c->inWorld_) continue;
     btVector3 color(0.55f, 0.8f, 0.55f);
     if (c->isTrigger) color = btVector3(1.0f, 0.6f, 0.1f);
-    if (dynamic_cast<CharacterCapsule*>(c)) color = btVector3(0.2f, 0.9f, 1.0f);
+    if (dynamic_cast<const CharacterCapsule*>(c)) color = btVector3(0.2f, 0.9f, 1.0f);
     world_->debugDrawObject(c->object_->getWorldTransform(), c->object_->getCollisionShape(),
                             color);
   }

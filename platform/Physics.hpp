@@ -5,8 +5,10 @@
 //
 // One Physics module lives in an engine; colliders add it on first use (Physics::of), so a
 // scene file needs nothing but its collider components. Colliders follow their objects: every
-// query and every capsule move first brings moved colliders up to date. Trigger volumes are
-// checked once per frame, after the after-frame steps.
+// query and every capsule move first brings moved colliders up to date. Changed shape fields
+// (a box's size, a capsule's radius) take effect at the start of the next frame, when the object
+// moves, or at once with Collider::refreshShape. Trigger volumes are checked once per frame,
+// after the after-frame steps.
 //
 // Layers: every collider is on its object's layer (0 to 31). Queries take a mask whose bit n
 // includes layer n. Capsules and triggers meet a collider when the layer collision table says
@@ -81,9 +83,11 @@ class Physics : public EngineModule {
   uint32_t layerCollisionMask(int layer) const;
 
   // ---- Book-keeping ----
-  // Brings every collider's shape and place up to date with its object (queries and capsule
-  // moves call it themselves).
+  // Brings every collider whose object moved, turned or was rescaled up to date with it
+  // (queries and capsule moves call it themselves).
   void syncTransforms();
+  // Brings `collider` up to date with its object and its shape fields now.
+  void refresh(Collider& collider);
   // Checks every trigger volume and reports the colliders that entered one since the last check
   // (afterLateUpdate runs it each frame). Reports go to onTriggerEnter of every component of the
   // trigger's object (with the entering collider) and of the entering collider's object (with
@@ -95,6 +99,8 @@ class Physics : public EngineModule {
   Engine& engine() const { return engine_; }
 
   // ---- EngineModule ----
+  // Rebuilds the shapes whose fields changed during the last frame.
+  void beginFrame() override;
   void afterLateUpdate() override;
   void objectDestroyed(GameObject& object) override;
   // Wire frames of every collider in the world: scenery grey-green, triggers orange, character
@@ -111,6 +117,12 @@ class Physics : public EngineModule {
 
  private:
   friend class Collider;
+  // A collider with the version of its object's transform it was last brought up to date at.
+  struct Tracked {
+    Collider* collider;
+    const GameObject* object;
+    uint64_t version;
+  };
   struct TriggerEvent {
     Collider* trigger;
     Collider* entering;
@@ -118,6 +130,8 @@ class Physics : public EngineModule {
   std::optional<RayHit> castSegment(math::Vec3 from, math::Vec3 unitDirection, float length,
                                     uint32_t layerMask);
   void enterWorld(Collider& c);
+  std::vector<Tracked>::iterator find(const Collider& c);
+  void sync(Tracked& t);
   void leaveWorld(Collider& c);
   void dropFromTriggers(Collider& c);
 
@@ -126,7 +140,7 @@ class Physics : public EngineModule {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btCollisionWorld> world_;
-  std::vector<Collider*> colliders_;         // Every tracked collider, in the order they came.
+  std::vector<Tracked> tracked_;             // Every tracked collider, in the order they came.
   std::vector<Collider*> overlapScratch_;    // Reused by processTriggers.
   std::vector<TriggerEvent> pendingEvents_;  // Entries found, not yet delivered.
   uint32_t layerMasks_[LayerCount];

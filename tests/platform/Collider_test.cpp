@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,12 +69,42 @@ TEST_F(Colliders, FollowTheirObjectWhenItMovesTurnsAndScales) {
   EXPECT_NEAR(heightBelow(physics(), -10, 5), 1, 1e-2f);
 }
 
-TEST_F(Colliders, ShapeFieldsChangedInCodeTakeEffect) {
-  BoxCollider& b = box("Block", {0, 0, 0}, {2, 2, 2});
-  EXPECT_NEAR(heightBelow(physics(), 0, 0), 1, 1e-3f);
-  b.size = {2, 6, 2};
-  b.center = {0, 1, 0};
-  EXPECT_NEAR(heightBelow(physics(), 0, 0), 4, 1e-3f);
+TEST_F(Colliders, ShapeFieldsChangedInCodeTakeEffectOnRefreshNextFrameOrWhenMoved) {
+  struct Case {
+    const char* when;
+    std::function<void(BoxCollider&)> apply;
+  };
+  const Case cases[] = {
+      {"refreshShape", [](BoxCollider& b) { b.refreshShape(); }},
+      {"next frame", [this](BoxCollider&) { engine.step(Frame); }},
+      {"object moves",
+       [](BoxCollider& b) {
+         b.gameObject().setPosition({0, 0, 0});
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.when);
+    BoxCollider& b = box("Block", {0, 0, 0}, {2, 2, 2});
+    EXPECT_NEAR(heightBelow(physics(), 0, 0), 1, 1e-3f);
+    b.size = {2, 6, 2};
+    b.center = {0, 1, 0};
+    k.apply(b);
+    EXPECT_NEAR(heightBelow(physics(), 0, 0), 4, 1e-3f);
+    engine.destroyImmediate(b.gameObject());
+  }
+}
+
+TEST_F(Colliders, ACapsulesOwnFieldsTakeEffectAtItsNextMove) {
+  ground();
+  CharacterCapsule& c = capsule("Car", {0, 0, 0});
+  settle(c);
+  c.radius = 1;
+  c.height = 4;
+  c.center = {0, 2, 0};
+  c.move({0, -0.1f, 0});
+  EXPECT_NEAR(c.gameObject().position().y, c.skinWidth, 0.01f);
+  EXPECT_NEAR(heightBelow(physics(), 0, 0), 4 + c.skinWidth, 0.01f);
+  EXPECT_NEAR(heightBelow(physics(), 0.9f, 0), 3 + c.skinWidth + std::sqrt(1 - 0.81f), 0.01f);
 }
 
 TEST_F(Colliders, DeactivatedOrDisabledCollidersStopBeingHitAndReturn) {
@@ -126,9 +157,10 @@ TEST_F(Colliders, AMeshColliderFollowsTheMeshsVersionAndTakesMeshesFromCode) {
   auto mesh = floorMesh(0, 10);
   m.setMesh(mesh);
   EXPECT_NEAR(heightBelow(physics(), 0, 0), 0, 1e-3f);
-  // A script rebuilding the mesh bumps its version; the collider follows.
+  // A script rebuilding the mesh bumps its version; the collider follows from the next frame.
   for (math::Vec3& p : mesh->positions) p.y = 2;
   ++mesh->version;
+  engine.step(Frame);
   EXPECT_NEAR(heightBelow(physics(), 0, 0), 2, 1e-3f);
   m.setMesh(nullptr);
   EXPECT_EQ(heightBelow(physics(), 0, 0), -1);
@@ -139,8 +171,8 @@ TEST_F(Colliders, AMeshWithBrokenTrianglesCollidesWithNothingAndSaysWhy) {
   mesh->name = "track1";
   mesh->indices[4] = 7;
   GameObject& g = engine.createObject("Track");
-  g.addComponent<MeshCollider>().setMesh(mesh);
   testing::internal::CaptureStderr();
+  g.addComponent<MeshCollider>().setMesh(mesh);
   EXPECT_EQ(heightBelow(physics(), 0, 0), -1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
