@@ -10,9 +10,11 @@
 
 #include "platform/AdsModule.hpp"
 #include "platform/AdsSdk.hpp"
+#include "platform/AudioSystem.hpp"
 #include "platform/Engine.hpp"
 #include "platform/SceneLoader.hpp"
 #include "platform/TypeRegistry.hpp"
+#include "platform/Window.hpp"
 
 using nlohmann::json;
 
@@ -268,6 +270,21 @@ int runHeadless(const RunOptions& options) {
   return engine.sceneLoader().lastError.empty() ? 0 : 1;
 }
 
+int runInWindow(const RunOptions& options) {
+  Engine engine;
+  AudioSystem::install(engine);
+  if (!prepareEngine(engine, options)) return 1;
+  WindowOptions w;
+  bool screenshot = !options.screenshotFile.empty();
+  w.fixedDeltaTime = (options.fixedDt || screenshot) ? options.dt : 0.0f;
+  w.maxFrames = options.frames.value_or(0);
+  w.screenshotFile = options.screenshotFile;
+  w.screenshotFrame = options.screenshotFrame;
+  w.deviceInput = options.inputFile.empty();
+  w.title = "Turbo Rally";
+  return runWindowed(engine, w);
+}
+
 }  // namespace
 
 int runRacer(const RunOptions& options) {
@@ -278,6 +295,5 @@ int runRacer(const RunOptions& options) {
   if (!options.contentDir.empty()) setenv("RACER_CONTENT", options.contentDir.c_str(), 1);
   if (options.listScenes) return listScenes();
   if (options.headless) return runHeadless(options);
-  std::fprintf(stderr, "racer: this build has no window yet; use --headless\n");
-  return 2;
+  return runInWindow(options);
 }

@@ -1,5 +1,7 @@
 #include "platform/AudioSystem.hpp"
 
+#include "platform/Camera.hpp"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <fcntl.h>
@@ -163,7 +165,18 @@ AudioSystem& AudioSystem::of(Engine& engine) {
 }
 
 void AudioSystem::endFrame() {
-  if (engine_) advance(engine_->time.unscaledDeltaTime);
+  if (!engine_) return;
+  // The player hears from the main view: the enabled camera drawn first.
+  if (device_) {
+    Camera* main = nullptr;
+    for (Camera* c : engine_->findComponents<Camera>())
+      if (c->enabled() && (!main || c->depth < main->depth)) main = c;
+    if (main) {
+      GameObject& o = main->gameObject();
+      setListener(o.position(), o.forward(), o.up());
+    }
+  }
+  advance(engine_->time.unscaledDeltaTime);
 }
 
 void AudioSystem::setListener(math::Vec3 position, math::Vec3 forward, math::Vec3 up) {

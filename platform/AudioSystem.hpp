@@ -84,6 +84,7 @@ class AudioSystem : public EngineModule {
   // Places the ear: world position, the direction it faces and its up direction (both non-zero,
   // not parallel). The camera calls it once per frame.
   void setListener(math::Vec3 position, math::Vec3 forward, math::Vec3 up);
+  // (Every frame the listener follows the enabled camera with the lowest depth, if any.)
 
   // Starts `clip` on a free voice. When all voices are busy, the oldest non-looping sound is cut
   // to make room; when every voice loops, nothing plays. Returns a null handle when nothing plays

@@ -184,6 +184,8 @@ class Engine {
       if (auto* t = dynamic_cast<M*>(m.get())) return t;
     return nullptr;
   }
+  // Every module, in insertion order (the debug view asks each for its lines).
+  const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
   // Queues a press or release for this frame's GUI pass (input back ends call it).
   void queueGuiEvent(GuiEvent e) { guiEvents_.push_back(e); }
   // The event of the GUI pass running now (Repaint outside of GUI passes).

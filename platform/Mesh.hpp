@@ -16,7 +16,7 @@ struct Mesh {
   std::vector<math::Vec3> normals;    // Per vertex; empty means "compute flat-ish normals".
   std::vector<math::Vec4> tangents;   // Per vertex (xyz tangent, w handedness); may be empty.
   std::vector<math::Color> colors;    // Per vertex RGBA; empty means white.
-  std::vector<math::Vec2> uvs;        // One UV set per vertex; may be empty.
+  std::vector<math::Vec2> uvs;        // One UV set per vertex ((0, 0) bottom-left); may be empty.
   std::vector<uint32_t> indices;      // Three per triangle, clockwise seen from the front side.
   bool dynamic = false;               // Rebuilt often: the renderer streams it.
   uint64_t version = 1;               // Bump after changing any array.
@@ -30,6 +30,12 @@ struct Mesh {
   void recalculateNormals();
   // Axis-aligned bounds of the positions (both zero when empty).
   void bounds(math::Vec3& min, math::Vec3& max) const;
-  // Reads a mesh file (the project's JSON mesh format or Wavefront OBJ); throws ContentError.
+  // Reads a mesh file; throws ContentError naming the file and the field or line. Formats:
+  //   .json, in the game's frame: {"positions": [x, y, z, ...], "indices": [a, b, c, ...],
+  //     optional "normals" (3 per vertex), "uvs" (2), "colors" (4), "tangents" (4), "dynamic"};
+  //   .obj (Wavefront) as modelling tools write it: right-handed with counter-clockwise
+  //     fronts; x is mirrored into the game's frame and the fronts turned clockwise,
+  //     polygons become triangle fans.
+  // Missing normals are computed.
   static std::shared_ptr<Mesh> load(const std::string& path);
 };

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Assets.hpp"
+#include "platform/MeshBuilder.hpp"
 
 using math::Quat;
 using math::Vec2;
@@ -42,23 +43,6 @@ Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, 
   return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
           (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
          0.5f;
-}
-
-// Adds the quad a-b-c-d (in order around its edge) facing `front`.
-void addQuad(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 front, Vec2 uvA, Vec2 uvB, Vec2 uvC,
-             Vec2 uvD, math::Color color = math::Color::white()) {
-  uint32_t base = static_cast<uint32_t>(m.positions.size());
-  m.positions.insert(m.positions.end(), {a, b, c, d});
-  m.uvs.insert(m.uvs.end(), {uvA, uvB, uvC, uvD});
-  Vec3 n = front.normalized();
-  m.normals.insert(m.normals.end(), {n, n, n, n});
-  m.colors.insert(m.colors.end(), {color, color, color, color});
-  // Front faces wind clockwise, which makes cross(p1 - p0, p2 - p0) point out of the front.
-  bool flip = math::dot(math::cross(b - a, c - a), front) < 0;
-  if (!flip)
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  else
-    m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
 // Small deterministic generator so scenery stays where it was between runs.
@@ -242,6 +226,7 @@ TrackSample TrackLayout::sampleAt(float distance) const {
 std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " road";
+  MeshBuilder mb(*m);
   size_t n = samples_.size();
   for (size_t i = 0; i < n; ++i) {
     const TrackSample& a = samples_[i];
@@ -250,7 +235,7 @@ std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
     float va = a.distance / desc_.width, vbn = vb / desc_.width;
     Vec3 la = a.centre - a.right * (a.width / 2), ra = a.centre + a.right * (a.width / 2);
     Vec3 lb = b.centre - b.right * (b.width / 2), rb = b.centre + b.right * (b.width / 2);
-    addQuad(*m, la, lb, rb, ra, a.up, {0, va}, {0, vbn}, {1, vbn}, {1, va});
+    mb.quad(la, lb, rb, ra, a.up, {0, va}, {0, vbn}, {1, vbn}, {1, va});
   }
   return m;
 }
@@ -258,6 +243,7 @@ std::shared_ptr<Mesh> TrackLayout::roadMesh() const {
 std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " kerbs";
+  MeshBuilder mb(*m);
   size_t n = samples_.size();
   for (int side : {-1, 1}) {
     for (size_t i = 0; i < n; ++i) {
@@ -268,8 +254,8 @@ std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
       Vec3 ib = b.centre + b.right * (side * b.width / 2), ob = ib + b.right * (side * KerbWidth);
       // Kerbs sit a hair above the road so they never flicker against it.
       Vec3 lift = a.up * 0.02f;
-      addQuad(*m, ia + lift, ib + lift, ob + lift, oa + lift, a.up, {a.distance / 4, 0},
-              {vb / 4, 0}, {vb / 4, 1}, {a.distance / 4, 1});
+      mb.quad(ia + lift, ib + lift, ob + lift, oa + lift, a.up, {a.distance / 4, 0}, {vb / 4, 0},
+              {vb / 4, 1}, {a.distance / 4, 1});
     }
   }
   return m;
@@ -278,6 +264,7 @@ std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
 std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " barriers";
+  MeshBuilder mb(*m);
   size_t n = samples_.size();
   float h = desc_.wallHeight;
   for (int side : {-1, 1}) {
@@ -294,12 +281,12 @@ std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
       Vec3 down{0, -0.5f, 0};
       Vec3 inward = a.right * static_cast<float>(-side);
       float ua = a.distance / 4, ub = vb / 4;
-      addQuad(*m, ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
+      mb.quad(ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
               {ua, 1});
-      addQuad(*m, ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
+      mb.quad(ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
               {ub, 1}, {ua, 1});
-      addQuad(*m, oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0},
-              {ub, 1}, {ua, 1});
+      mb.quad(oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0}, {ub, 1},
+              {ua, 1});
     }
   }
   return m;

@@ -1,0 +1,40 @@
+#pragma once
+// What the game asks of the program around it: quitting, opening a web or store link, and
+// the name of the platform it runs on.
+
+#include <functional>
+#include <string>
+
+class Application {
+ public:
+  // Something that opens a link; returns true when it did.
+  using UrlOpener = std::function<bool(const std::string& url)>;
+
+  // Ends the frame loop after the current frame (Engine::current().quit()); needs an engine.
+  static void quit();
+  // Opens `url` with the system's browser or store (SDL_OpenURL, never a shell). Only
+  // http://, https:// and market:// links are opened; anything else is refused with a log
+  // line. Returns true when the link was handed over.
+  static bool openUrl(const std::string& url);
+  // True for the link kinds openUrl accepts.
+  static bool isAllowedUrl(const std::string& url);
+  // Name of the running platform: "Android", "Linux", "Windows", "Mac OS X", "iOS", ...
+  static std::string platform();
+  // True on Android.
+  static bool isAndroid() { return platform() == "Android"; }
+
+  // Replaces what opens accepted links (headless runs and tests log instead); null restores
+  // SDL_OpenURL.
+  static void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
+  // Pretends to run on `name` (tests of platform-dependent behaviour); empty restores SDL's.
+  static void setPlatform(std::string name) { platformOverride_ = std::move(name); }
+  // Restores the class-wide settings above to their initial values.
+  static void resetStatics() {
+    opener_ = nullptr;
+    platformOverride_.clear();
+  }
+
+ private:
+  static inline UrlOpener opener_;
+  static inline std::string platformOverride_;
+};

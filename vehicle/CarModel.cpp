@@ -1,0 +1,160 @@
+#include "vehicle/CarModel.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/Material.hpp"
+#include "platform/MeshBuilder.hpp"
+#include "platform/MeshRenderer.hpp"
+#include "platform/TypeRegistry.hpp"
+
+using math::Color;
+using math::Vec2;
+using math::Vec3;
+
+static const bool registered = registerType<CarModel>("CarModel", [](TypeBuilder<CarModel>& t) {
+  t.field("bodyColor", &CarModel::bodyColor).field("accentColor", &CarModel::accentColor);
+  t.field("length", &CarModel::length).field("width", &CarModel::width);
+  t.field("bodyHeight", &CarModel::bodyHeight).field("rideHeight", &CarModel::rideHeight);
+  t.field("cabinLength", &CarModel::cabinLength).field("cabinHeight", &CarModel::cabinHeight);
+  t.field("cabinBack", &CarModel::cabinBack).field("noseLength", &CarModel::noseLength);
+  t.field("spoiler", &CarModel::spoiler).field("wheelRadius", &CarModel::wheelRadius);
+  t.field("wheelWidth", &CarModel::wheelWidth);
+});
+
+namespace {
+Color shade(Color c, float f) {
+  return {c.r * f, c.g * f, c.b * f, c.a};
+}
+}  // namespace
+
+std::shared_ptr<Mesh> CarModel::buildBody() const {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "car body";
+  MeshBuilder b(*mesh);
+  float hw = width / 2, hl = length / 2;
+  float y0 = rideHeight, y1 = rideHeight + bodyHeight;
+
+  // Lower body: the bonnet slopes down towards the nose, the tail is cut square.
+  b.setColor(bodyColor);
+  b.block(y0, {-hw, -hl}, {hw, hl}, y1, {-hw + 0.06f, -hl + 0.08f}, {hw - 0.06f, hl - noseLength});
+  // A darker sill and bumpers make the body read from afar.
+  b.setColor(shade(bodyColor, 0.35f));
+  b.block(y0 - 0.08f, {-hw - 0.02f, -hl - 0.05f}, {hw + 0.02f, hl + 0.05f}, y0 + 0.14f,
+          {-hw - 0.02f, -hl - 0.05f}, {hw + 0.02f, hl + 0.05f});
+
+  // Glasshouse, tinted glass under a roof in the body colour.
+  float cz0 = cabinBack, cz1 = cabinBack + cabinLength;
+  b.setColor({0.08f, 0.1f, 0.16f, 1});
+  b.block(y1, {-hw + 0.12f, cz0}, {hw - 0.12f, cz1}, y1 + cabinHeight, {-hw + 0.3f, cz0 + 0.3f},
+          {hw - 0.3f, cz1 - 0.55f});
+  b.setColor(bodyColor);
+  b.block(y1 + cabinHeight - 0.02f, {-hw + 0.28f, cz0 + 0.28f}, {hw - 0.28f, cz1 - 0.53f},
+          y1 + cabinHeight + 0.06f, {-hw + 0.32f, cz0 + 0.34f}, {hw - 0.32f, cz1 - 0.6f});
+
+  // Racing stripe over bonnet, roof and boot.
+  b.setColor(accentColor);
+  float sw = width * 0.12f;
+  b.block(y1, {-sw, cz1 - 0.1f}, {sw, hl - noseLength + 0.02f}, y1 + 0.015f, {-sw, cz1 - 0.1f},
+          {sw, hl - noseLength + 0.02f});
+  b.block(y1, {-sw, -hl + 0.08f}, {sw, cz0}, y1 + 0.015f, {-sw, -hl + 0.08f}, {sw, cz0});
+
+  // Head lights and the dark lenses of the tail lights.
+  float ly = y0 + bodyHeight * 0.45f;
+  for (float side : {-1.0f, 1.0f}) {
+    float x0 = side * (hw - 0.5f), x1 = side * (hw - 0.12f);
+    b.setColor({1, 0.95f, 0.75f, 1});
+    b.block(ly - 0.08f, {std::min(x0, x1), hl - 0.04f}, {std::max(x0, x1), hl + 0.02f}, ly + 0.08f,
+            {std::min(x0, x1), hl - 0.04f}, {std::max(x0, x1), hl + 0.02f});
+    b.setColor({0.35f, 0.02f, 0.02f, 1});
+    b.block(ly - 0.07f, {std::min(x0, x1), -hl - 0.02f}, {std::max(x0, x1), -hl + 0.04f},
+            ly + 0.09f, {std::min(x0, x1), -hl - 0.02f}, {std::max(x0, x1), -hl + 0.04f});
+  }
+
+  if (spoiler) {
+    b.setColor(accentColor);
+    for (float side : {-1.0f, 1.0f})
+      b.block(y1, {side * (hw - 0.35f) - 0.04f, -hl + 0.15f},
+              {side * (hw - 0.35f) + 0.04f, -hl + 0.3f}, y1 + 0.3f,
+              {side * (hw - 0.35f) - 0.04f, -hl + 0.15f},
+              {side * (hw - 0.35f) + 0.04f, -hl + 0.3f});
+    b.block(y1 + 0.3f, {-hw + 0.05f, -hl + 0.02f}, {hw - 0.05f, -hl + 0.42f}, y1 + 0.36f,
+            {-hw + 0.05f, -hl + 0.05f}, {hw - 0.05f, -hl + 0.4f});
+  }
+  return mesh;
+}
+
+std::shared_ptr<Mesh> CarModel::buildWheel() const {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "wheel";
+  MeshBuilder b(*mesh);
+  b.setColor({0.09f, 0.09f, 0.1f, 1});
+  b.cylinderX({0, 0, 0}, wheelRadius, wheelWidth, 14);
+  // Rim on both faces, so the spin shows from either side.
+  b.setColor({0.75f, 0.76f, 0.8f, 1});
+  b.cylinderX({0, 0, 0}, wheelRadius * 0.55f, wheelWidth + 0.02f, 6);
+  return mesh;
+}
+
+void CarModel::awake() {
+  Engine& e = engine();
+  GameObject& root = gameObject();
+
+  auto paint = std::make_shared<Material>("lit");
+  paint->name = "car paint";
+  GameObject& body = e.createObject("Body", &root);
+  body.layer = root.layer;
+  auto& bodyRenderer = body.addComponent<MeshRenderer>();
+  bodyRenderer.setMesh(buildBody());
+  bodyRenderer.setSharedMaterial(paint);
+
+  auto wheel = buildWheel();
+  float hw = width / 2 - wheelWidth / 2 + 0.04f, axle = length / 2 - 0.85f;
+  const struct {
+    const char* name;
+    Vec3 at;
+  } wheels[] = {{"Wheel FL", {-hw, wheelRadius, axle}},
+                {"Wheel FR", {hw, wheelRadius, axle}},
+                {"Wheel RL", {-hw, wheelRadius, -axle}},
+                {"Wheel RR", {hw, wheelRadius, -axle}}};
+  for (auto& w : wheels) {
+    GameObject& o = e.createObject(w.name, &root);
+    o.layer = root.layer;
+    o.setLocalPosition(w.at);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.setMesh(wheel);
+    r.setSharedMaterial(paint);
+  }
+
+  // Tail-light glow: two quads just behind the lenses, dark until lit (alpha of _TintColor).
+  auto glowMesh = std::make_shared<Mesh>();
+  MeshBuilder g(*glowMesh);
+  float ly = rideHeight + bodyHeight * 0.45f, hl = length / 2;
+  for (float side : {-1.0f, 1.0f}) {
+    float x0 = side * (width / 2 - 0.55f), x1 = side * (width / 2 - 0.07f);
+    g.quad({x0, ly - 0.13f, -hl - 0.05f}, {x0, ly + 0.15f, -hl - 0.05f},
+           {x1, ly + 0.15f, -hl - 0.05f}, {x1, ly - 0.13f, -hl - 0.05f}, {0, 0, -1});
+  }
+  auto glow = std::make_shared<Material>("additive");
+  glow->name = "tail lights";
+  glow->setTexture("_MainTex", e.assets.find<Texture>("spark"));
+  glow->setColor("_TintColor", {1, 0.15f, 0.1f, 0});
+  GameObject& lights = e.createObject("TailLights", &root);
+  lights.layer = root.layer;
+  auto& lr = lights.addComponent<MeshRenderer>();
+  lr.setMesh(glowMesh);
+  lr.setSharedMaterial(glow);
+
+  // Soft shadow on the ground under the car.
+  auto shadowMesh = std::make_shared<Mesh>();
+  MeshBuilder s(*shadowMesh);
+  float sx = width / 2 + 0.35f, sz = length / 2 + 0.45f;
+  s.quad({-sx, 0.03f, -sz}, {-sx, 0.03f, sz}, {sx, 0.03f, sz}, {sx, 0.03f, -sz}, {0, 1, 0});
+  auto shade = std::make_shared<Material>("transparent");
+  shade->name = "car shadow";
+  shade->setTexture("_MainTex", e.assets.find<Texture>("carshadow"));
+  shade->setColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.45f});
+  GameObject& shadow = e.createObject("Shadow", &root);
+  shadow.layer = root.layer;
+  auto& sr = shadow.addComponent<MeshRenderer>();
+  sr.setMesh(shadowMesh);
+  sr.setSharedMaterial(shade);
+}
