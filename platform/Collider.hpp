@@ -64,8 +64,6 @@ class Collider : public Component {
   math::Vec3 builtCentre() const { return builtCentre_; }
   // The Bullet object of this collider (null before the first build).
   btCollisionObject* collisionObject() const { return object_.get(); }
-  // The physics this collider is tracked by, or null.
-  Physics* physics() const { return physics_; }
   // Records the object's transform as synchronised after the collider moved its own object.
   void placeAt(math::Vec3 shapeCentre);
   // Writes one error line "TYPE on /object/path: field FIELD: WHAT" (bad content values that the
