@@ -28,8 +28,8 @@ struct ControllerHit {
   std::string tag;                   // The touched object's tag.
   math::Vec3 point;                  // Contact point, world space.
   math::Vec3 normal;         // Contact normal, pointing from the touched surface to the capsule.
-  math::Vec3 moveDirection;  // The normalised displacement of the move that touched it.
-  float moveLength = 0;      // Length of that displacement.
+  math::Vec3 moveDirection;  // Normalised direction of the part of the move that touched it.
+  float moveLength = 0;      // Length of that part of the move.
   bool isCharacterCapsule = false;  // The touched object carries a character capsule.
 };
 

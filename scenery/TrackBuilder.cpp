@@ -1,0 +1,174 @@
+#include "scenery/TrackBuilder.hpp"
+
+#include <cstdio>
+
+#include "platform/Engine.hpp"
+#include "platform/Material.hpp"
+#include "platform/MeshBuilder.hpp"
+#include "platform/MeshCollider.hpp"
+#include "platform/MeshRenderer.hpp"
+#include "platform/SceneLoader.hpp"
+#include "platform/TypeRegistry.hpp"
+#include "scenery/TrackLayout.hpp"
+
+using math::Quat;
+using math::Vec3;
+
+static const bool registered = registerType<TrackBuilder>("TrackBuilder", [](TypeBuilder<TrackBuilder>& t) {
+  t.field("track", &TrackBuilder::track).field("grid", &TrackBuilder::grid);
+  t.field("roadMaterial", &TrackBuilder::roadMaterial).field("kerbMaterial", &TrackBuilder::kerbMaterial);
+  t.field("wallMaterial", &TrackBuilder::wallMaterial);
+  t.field("groundMaterial", &TrackBuilder::groundMaterial);
+  t.field("treeMaterial", &TrackBuilder::treeMaterial);
+  t.field("pickupPrefab", &TrackBuilder::pickupPrefab).field("triggerPrefab", &TrackBuilder::triggerPrefab);
+});
+
+std::shared_ptr<Material> TrackBuilder::orDefault(const std::shared_ptr<Material>& m, const char* name) {
+  if (m) return m;
+  if (auto found = engine().assets.find<Material>(name)) return found;
+  return std::make_shared<Material>("lit");
+}
+
+void TrackBuilder::awake() {
+  try {
+    layout_ = std::make_shared<TrackLayout>(TrackDescription::load(track));
+    build();
+  } catch (const ContentError& e) {
+    std::fprintf(stderr, "error: track not built: %s\n", e.what());
+    layout_.reset();
+  }
+}
+
+namespace {
+GameObject& meshObject(Engine& e, const std::string& name, std::shared_ptr<Mesh> mesh,
+                       std::shared_ptr<Material> material, bool solid) {
+  GameObject& o = e.createObject(name);
+  auto& r = o.addComponent<MeshRenderer>();
+  r.setMesh(mesh);
+  r.setSharedMaterial(std::move(material));
+  if (solid) o.addComponent<MeshCollider>().setMesh(mesh);
+  return o;
+}
+}  // namespace
+
+void TrackBuilder::build() {
+  Engine& e = engine();
+  const TrackLayout& t = *layout_;
+
+  GameObject& road = meshObject(e, "Road", t.roadMesh(), orDefault(roadMaterial, "asphalt"), true);
+  road.tag = "calle";
+  road.layer = GroundLayer;
+  GameObject& kerbs = meshObject(e, "Kerbs", t.kerbMesh(), orDefault(kerbMaterial, "kerb"), true);
+  kerbs.tag = "calle";
+  kerbs.layer = GroundLayer;
+  GameObject& walls = meshObject(e, "Barriers", t.wallMesh(), orDefault(wallMaterial, "barrier"), true);
+  walls.tag = "borde";
+
+  // The path every vehicle counts its progress on; children in driving order.
+  GameObject& path = e.createObject("_WayPoints");
+  auto places = t.waypoints();
+  for (size_t i = 0; i < places.size(); ++i) {
+    GameObject& wp = e.createObject(std::to_string(i + 1), &path);
+    wp.setPosition(places[i].position);
+    wp.setRotation(places[i].rotation);
+  }
+
+  auto slots = t.gridSlots(static_cast<int>(grid.size()));
+  for (size_t i = 0; i < grid.size(); ++i) {
+    if (!grid[i]) continue;
+    grid[i]->setPosition(slots[i].position);
+    grid[i]->setRotation(slots[i].rotation);
+  }
+
+  if (!pickupPrefab.empty())
+    for (const TrackPlace& p : t.pickupPlaces()) {
+      GameObject& o = e.sceneLoader().instantiatePrefab(pickupPrefab);
+      o.setPosition(p.position);
+      o.setRotation(p.rotation);
+    }
+  if (!triggerPrefab.empty())
+    for (const TrackTrigger& tr : t.description().triggers) {
+      TrackSample s = t.sampleAt((tr.at + 0.0f) * t.length() + tr.length / 2);
+      GameObject& o = e.sceneLoader().instantiatePrefab(triggerPrefab);
+      o.setPosition(s.centre);
+      o.setRotation(Quat::lookRotation(s.forward));
+      o.setLocalScale({s.width + 6, 8, tr.length});
+    }
+  buildScenery();
+}
+
+void TrackBuilder::buildScenery() {
+  Engine& e = engine();
+  const TrackLayout& t = *layout_;
+  Vec3 lo, hi;
+  t.bounds(lo, hi);
+
+  // Grass far beyond the barriers, a little below the road so it never shows through it.
+  GameObject& ground = meshObject(e, "Ground", e.assets.find<Mesh>("ground"),
+                                  orDefault(groundMaterial, "grass"), false);
+  ground.setPosition({(lo.x + hi.x) / 2, lo.y - 0.35f, (lo.z + hi.z) / 2});
+  float half = std::max(hi.x - lo.x, hi.z - lo.z) / 2 + 400;
+  ground.setLocalScale({half, 1, half});
+
+  // Start arch over the line: two posts and the banner.
+  TrackSample s0 = t.sampleAt(0);
+  auto archMesh = std::make_shared<Mesh>();
+  MeshBuilder b(*archMesh);
+  float span = s0.width / 2 + 2.2f, top = 7.0f;
+  b.setColor({0.85f, 0.85f, 0.88f, 1});
+  for (float side : {-1.0f, 1.0f})
+    b.block(0, {side * span - 0.35f, -0.35f}, {side * span + 0.35f, 0.35f}, top + 1.6f,
+            {side * span - 0.3f, -0.3f}, {side * span + 0.3f, 0.3f});
+  GameObject& arch = e.createObject("StartArch");
+  arch.setPosition(s0.centre);
+  arch.setRotation(Quat::lookRotation(s0.forward));
+  auto& archRenderer = arch.addComponent<MeshRenderer>();
+  archRenderer.setMesh(archMesh);
+  archRenderer.setSharedMaterial(orDefault(nullptr, "arch_posts"));
+  GameObject& banner = e.createObject("Banner", &arch);
+  banner.setLocalPosition({0, top + 0.8f, 0});
+  banner.setLocalScale({span * 2, 1.6f, 1});
+  auto& bannerRenderer = banner.addComponent<MeshRenderer>();
+  bannerRenderer.setMesh(e.assets.find<Mesh>("quad_double"));
+  bannerRenderer.setSharedMaterial(orDefault(nullptr, "startarch"));
+
+  // Trees: two crossed pictures each, so they have body from every side.
+  const TrackDescription& d = t.description();
+  auto treeMesh = std::make_shared<Mesh>();
+  MeshBuilder tb(*treeMesh);
+  int n = 0;
+  for (Vec3 p : t.sceneryPlaces(d.trees, 1)) {
+    float size = 5.0f + static_cast<float>((n++ * 37) % 5);
+    float w = size * 0.5f;
+    for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 0, 1}}) {
+      Vec3 a = p - dir * (w / 2), c = p + dir * (w / 2);
+      Vec3 front = math::cross(Vec3::up(), dir);
+      tb.quad(a, a + Vec3{0, size, 0}, c + Vec3{0, size, 0}, c, front, {0, 0}, {0, 1}, {1, 1}, {1, 0});
+      tb.quad(c, c + Vec3{0, size, 0}, a + Vec3{0, size, 0}, a, -front, {1, 0}, {1, 1}, {0, 1}, {0, 0});
+    }
+  }
+  if (!treeMesh->positions.empty()) {
+    GameObject& trees = e.createObject("Trees");
+    auto& r = trees.addComponent<MeshRenderer>();
+    r.setMesh(treeMesh);
+    r.setSharedMaterial(orDefault(treeMaterial, "tree"));
+  }
+
+  // Rocks: squat tapered blocks in greys.
+  auto rockMesh = std::make_shared<Mesh>();
+  MeshBuilder rb(*rockMesh);
+  n = 0;
+  for (Vec3 p : t.sceneryPlaces(d.rocks, 2)) {
+    float r = 0.8f + static_cast<float>((n * 53) % 7) * 0.3f, g = 0.42f + static_cast<float>(n % 4) * 0.06f;
+    ++n;
+    rb.setColor({g, g * 0.97f, g * 0.92f, 1});
+    rb.block(p.y, {p.x - r, p.z - r * 0.8f}, {p.x + r, p.z + r * 0.8f}, p.y + r * 1.1f,
+             {p.x - r * 0.45f, p.z - r * 0.3f}, {p.x + r * 0.3f, p.z + r * 0.45f});
+  }
+  if (!rockMesh->positions.empty()) {
+    GameObject& rocks = e.createObject("Rocks");
+    auto& r = rocks.addComponent<MeshRenderer>();
+    r.setMesh(rockMesh);
+    r.setSharedMaterial(std::make_shared<Material>("lit"));
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Builds a race track into its scene when the scene loads, from a track description
+// (content/tracks/NAME.json, see TrackLayout): the road tagged "calle" on the ground layer,
+// barriers tagged "borde" on both sides, the waypoint path "/_WayPoints" with children "1" ...
+// "N", the start grid (the listed vehicles are put on it), the start arch, the ground and the
+// trees and rocks around the track. A bad description gives one error line and no track.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.hpp"
+
+class GameObject;
+class Material;
+class TrackLayout;
+
+class TrackBuilder : public Script {
+ public:
+  std::string track;                         // Description name under content/tracks/.
+  std::vector<GameObject*> grid;             // Vehicles put on the start grid, pole first.
+  std::shared_ptr<Material> roadMaterial;    // Defaults: the "asphalt", "kerb", "barrier",
+  std::shared_ptr<Material> kerbMaterial;    // "grass" and "tree" materials.
+  std::shared_ptr<Material> wallMaterial;
+  std::shared_ptr<Material> groundMaterial;
+  std::shared_ptr<Material> treeMaterial;
+  std::string pickupPrefab;                  // Prefab placed at each pickup place, if any.
+  std::string triggerPrefab;                 // Prefab stretched over each trigger zone, if any.
+
+  static constexpr int GroundLayer = 12;     // Drivable surfaces; the opponents' shadow rays see it.
+
+  void awake() override;
+
+  // The layout of the built track (null before awake or after a bad description).
+  const TrackLayout* layout() const { return layout_.get(); }
+
+ private:
+  void build();
+  void buildScenery();
+  std::shared_ptr<Material> orDefault(const std::shared_ptr<Material>& m, const char* name);
+  std::shared_ptr<TrackLayout> layout_;
+};
