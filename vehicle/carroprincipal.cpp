@@ -8,6 +8,7 @@
 #include "opponents/collisionOBB.hpp"
 #include "opponents/item.hpp"
 #include "platform/Camera.hpp"
+#include "platform/CharacterCapsule.hpp"
 #include "platform/Engine.hpp"
 #include "platform/ParticleEmitter.hpp"
 #include "platform/TypeRegistry.hpp"
@@ -118,6 +119,12 @@ void carroprincipal::start() {
                  gameObject().path().c_str(), MaxSpeed);
     MaxSpeed = 300;
   }
+  capsula = gameObject().getComponent<CharacterCapsule>();
+  if (!capsula)
+    std::fprintf(stderr,
+                 "%s: carroprincipal: the vehicle has no CharacterCapsule and will drive through "
+                 "walls\n",
+                 gameObject().path().c_str());
   resetstatic();
   speed = 0;
   lap = 1;
@@ -299,11 +306,17 @@ void carroprincipal::sacudirCamara(float k) {
 }
 
 void carroprincipal::mover(math::Vec3 displacement) {
+  if (capsula) {
+    capsula->move(displacement);
+    return;
+  }
   gameObject().setPosition(gameObject().position() + displacement);
+  float dt = engine().time.deltaTime;
+  velocidadSinCapsula = dt > 0 ? displacement / dt : math::Vec3::zero();
 }
 
 math::Vec3 carroprincipal::velocidadCapsula() const {
-  return {};
+  return capsula ? capsula->velocity() : velocidadSinCapsula;
 }
 
 void carroprincipal::emitirChispas(int n) {

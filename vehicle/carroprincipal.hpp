@@ -19,6 +19,7 @@
 #include "platform/Component.hpp"
 #include "platform/math.hpp"
 
+class CharacterCapsule;
 class GameObject;
 class collisionOBB;
 
@@ -85,7 +86,8 @@ class carroprincipal : public Script {
   void reponer();
   // Random shake of the race camera, scaled by `k`.
   void sacudirCamara(float k);
-  // Moves by a world displacement through the capsule.
+  // Moves by a world displacement through the capsule (a vehicle without one, which content
+  // should never make, moves through everything).
   void mover(math::Vec3 displacement);
   // The capsule's current velocity, world units per second.
   math::Vec3 velocidadCapsula() const;
@@ -94,6 +96,8 @@ class carroprincipal : public Script {
   // Sets the race camera's field of view.
   void aplicarCampoVision(float degrees);
 
+  CharacterCapsule* capsula = nullptr;
+  math::Vec3 velocidadSinCapsula;  // Velocity of the last move of a vehicle without a capsule.
   collisionOBB* myobb = nullptr;
   GameObject* _main = nullptr;
   math::Vec3 choquepunto;

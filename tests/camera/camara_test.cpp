@@ -6,6 +6,7 @@
 #include "camera/camaramovimiento.hpp"
 #include "opponents/item.hpp"
 #include "platform/Camera.hpp"
+#include "platform/CharacterCapsule.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -92,6 +93,7 @@ TEST_F(RaceCamera, TheDrivingStepsFieldOfViewReachesTheChildCameraInTheSameFrame
   GameObject& inner = engine.createObject("Inner", &camObject);
   Camera& innerView = inner.addComponent<Camera>();
   engine.createObject("_MainGame").addComponent<Main>();
+  car.addComponent<CharacterCapsule>();
   carroprincipal& player = car.addComponent<carroprincipal>();
   frames(1);
   EXPECT_EQ(carroprincipal::cfield, 55);

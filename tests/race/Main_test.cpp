@@ -9,6 +9,7 @@
 #include "opponents/item.hpp"
 #include "platform/AdsModule.hpp"
 #include "platform/AdsSdk.hpp"
+#include "platform/CharacterCapsule.hpp"
 #include "platform/SavedStore.hpp"
 #include "race/timer.hpp"
 #include "tests/game_fixture.hpp"
@@ -25,6 +26,7 @@ struct RaceEnd : GameTest {
   Main& manager = engine.createObject("_MainGame").addComponent<Main>();
   Finish& finish = addFinish();
   GameObject& car = engine.createObject("Player");
+  CharacterCapsule& capsule = car.addComponent<CharacterCapsule>();
   carroprincipal& player = car.addComponent<carroprincipal>();
   enemigo& driver = addDriver();
 

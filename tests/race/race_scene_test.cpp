@@ -23,6 +23,7 @@ constexpr const char* SceneText = R"({"objects": [
   {"name": "_WayPoints", "children": [
     {"name": "1", "position": [0, 0, 30]}, {"name": "2", "position": [0, 0, 60]}]},
   {"name": "Player", "tag": "Vehiculo", "rotation": [0, 90, 0], "components": [
+    {"type": "CharacterCapsule", "fields": {"radius": 0.6}},
     {"type": "carroprincipal", "fields": {"MaxSpeed": 240, "acceleracion": 30,
                                           "chispas": "/Player/Sparks"}},
     {"type": "enemigo", "enabled": false, "fields": {"velocidadMaxima": 200}},

@@ -6,6 +6,8 @@
 
 #include "camera/camaramovimiento.hpp"
 #include "opponents/item.hpp"
+#include "platform/BoxCollider.hpp"
+#include "platform/CharacterCapsule.hpp"
 #include "platform/ParticleEmitter.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
@@ -15,17 +17,26 @@ namespace {
 
 constexpr float Dt = 1.0f / 60;
 
-// A race manager on "_MainGame" and the player's vehicle with the default tuning
-// (MaxSpeed 300, acceleracion 20).
+// A race manager on "_MainGame", a flat road and the player's vehicle on it with the default
+// tuning (MaxSpeed 300, acceleracion 20).
 struct Driving : GameTest {
   Main& manager;
   GameObject& car;
   carroprincipal& player;
 
   explicit Driving(GameType mode = GameType::Circuito)
-      : manager(makeManager(mode)),
-        car(engine.createObject("Player")),
-        player(car.addComponent<carroprincipal>()) {}
+      : manager(makeManager(mode)), car(makeCar()), player(car.addComponent<carroprincipal>()) {}
+
+  GameObject& makeCar() {
+    GameObject& road = engine.createObject("Road");
+    road.tag = "calle";
+    road.setPosition({0, -0.5f, 0});
+    road.addComponent<BoxCollider>().size = {2000, 1, 2000};
+    GameObject& c = engine.createObject("Player");
+    c.setPosition({0, 0.1f, 0});
+    c.addComponent<CharacterCapsule>().center = {0, 1, 0};
+    return c;
+  }
 
   Main& makeManager(GameType mode) {
     Main& m = engine.createObject("_MainGame").addComponent<Main>();
@@ -79,6 +90,22 @@ TEST_F(Driving, StandsForThreeSecondsThenAcceleratesAtFortyPerSecondUpToHalfTopS
   EXPECT_GT(player.speed, 295);
   EXPECT_NEAR(player.freno, 1, 1e-4);
   EXPECT_EQ(carroprincipal::Sspeed, player.speed);
+}
+
+TEST_F(Driving, TravelsTwoHundredthsOfItsSpeedPerSecondAlongTheTravelHeading) {
+  player.acceleracion = 0;  // Holds the speed where it is set.
+  skipHold();
+  frames(10);  // Settled on the road.
+  ASSERT_TRUE(car.getComponent<CharacterCapsule>()->isGrounded());
+  carroprincipal::fakerotacion = 90;
+  player.slowrotacion = 90;
+  player.speed = 250;
+  const math::Vec3 from = car.position();
+  frames(60);
+  math::Vec3 moved = car.position() - from;
+  EXPECT_NEAR(moved.x, 5, 0.05);
+  EXPECT_NEAR(moved.z, 0, 0.01);
+  EXPECT_NEAR(moved.y, 0, 0.01);  // The fall term only presses it onto the road.
 }
 
 TEST_F(Driving, CircuitTurboSpendsAFullReserveInFiveSecondsAndWidensTheView) {
@@ -209,6 +236,7 @@ TEST_F(Driving, StartUpLevelsTheVehicleAndResetsTheRaceWideState) {
   carroprincipal::choquefuerte = true;
   GameObject& next = engine.createObject("Player");
   next.setEulerAngles({10, 180, 5});
+  next.addComponent<CharacterCapsule>();
   carroprincipal& second = next.addComponent<carroprincipal>();
   second.slowrotacion = 0;
   frames(1);
