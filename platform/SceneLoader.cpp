@@ -234,6 +234,7 @@ GameObject& SceneLoader::buildObject(const json& o, GameObject* parent, Scene& s
     if (c.contains("enabled")) comp.enabled_ = c["enabled"].get<bool>();
     // Values that came from a prefab are reported against the prefab's file.
     ctx.file = c.value("file", sceneFile);
+    ctx.object = &ref;
     if (c.contains("fields"))
       for (auto& [k, v] : c["fields"].items()) {
         ctx.objectPath = path;

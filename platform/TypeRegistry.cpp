@@ -24,8 +24,10 @@ void LoadContext::runDeferred() {
   deferred_.clear();
 }
 
-GameObject* LoadContext::resolveObject(const std::string& path) const {
+GameObject* LoadContext::resolveObject(const std::string& path, GameObject* from) const {
   if (path.empty()) return nullptr;
+  if (path[0] != '/' && from)
+    if (GameObject* below = from->findChild(path)) return below;
   std::string rel = path[0] == '/' ? path.substr(1) : path;
   std::string head = rel.substr(0, rel.find('/'));
   std::string rest = rel.size() > head.size() ? rel.substr(head.size() + 1) : "";
@@ -78,8 +80,9 @@ void FieldCodec<GameObject*>::read(GameObject*& v, const nlohmann::json& j, Load
   std::string file = c.file, objectPath = c.objectPath, field = c.field;
   GameObject** target = &v;
   v = nullptr;
-  c.defer([ctx, path, file, objectPath, field, target] {
-    GameObject* o = ctx->resolveObject(path);
+  GameObject* from = c.object;
+  c.defer([ctx, path, file, objectPath, field, target, from] {
+    GameObject* o = ctx->resolveObject(path, from);
     if (!o) {
       ctx->file = file;
       ctx->objectPath = objectPath;

@@ -48,9 +48,12 @@ class LoadContext {
   void runDeferred();
   // Objects made by this load, searched first by resolveObject.
   std::vector<GameObject*> roots;
-  // Object at an absolute path ("/A/B") among this load's objects, then the open scenes; null if
-  // none.
-  GameObject* resolveObject(const std::string& path) const;
+  // The object whose component is being read; relative references start from it.
+  GameObject* object = nullptr;
+  // Object at `path`: an absolute path ("/A/B") among this load's objects, then the open
+  // scenes; a relative one ("Body/Sparks") below `from` first (so prefabs can point inside
+  // themselves whatever their instances are called), then from this load's roots. Null if none.
+  GameObject* resolveObject(const std::string& path, GameObject* from = nullptr) const;
 
  private:
   Engine& engine_;
@@ -223,8 +226,9 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     LoadContext* ctx = &c;
     std::string file = c.file, objectPath = c.objectPath, field = c.field;
     T** target = &v;
-    c.defer([ctx, path, file, objectPath, field, target] {
-      GameObject* o = ctx->resolveObject(path);
+    GameObject* from = c.object;
+    c.defer([ctx, path, file, objectPath, field, target, from] {
+      GameObject* o = ctx->resolveObject(path, from);
       T* found = o ? o->getComponent<T>() : nullptr;
       if (!found) {
         ctx->file = file;

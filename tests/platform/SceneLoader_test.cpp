@@ -149,6 +149,16 @@ TEST_F(SceneFiles, PrefabInstancesOverrideTheirRoot) {
   EXPECT_EQ(other->position().x, 5.0f);
   EXPECT_EQ(other->getComponent<TraceProbe>()->speed, 3.0f);
   EXPECT_NE(other->findChild("Body"), nullptr);
+
+  // A prefab points inside itself with a relative path, whatever its instances are called.
+  ASSERT_EQ(
+      loadError(
+          R"({"objects": [{"prefab": "holder", "name": "A"}, {"prefab": "holder", "name": "B"}]})"),
+      "");
+  for (const char* name : {"/A", "/B"}) {
+    GameObject* h = engine.findByPath(name);
+    EXPECT_EQ(h->getComponent<FieldHolder>()->target, h->findChild("Body/Sparks")) << name;
+  }
   EXPECT_EQ(engine.activeScene()->buildIndex, 0);
 }
 
