@@ -35,7 +35,12 @@ void camara::start() {
 void camara::lateUpdate() {
   if (!carroprincipal::choquefuerte) {
     GameObject& rig = gameObject();
-    if (carrocontenedor) rig.setPosition(carrocontenedor->position());
+    // A race scene holds every candidate vehicle and keeps only the chosen one; when the
+    // followed candidate has been switched off, follow the vehicle actually racing.
+    GameObject* followed = carrocontenedor && carrocontenedor->activeInHierarchy()
+                               ? carrocontenedor
+                               : carroprincipal::carro;
+    if (followed) rig.setPosition(followed->position());
     // A fresh zero velocity every frame: at 60 frames per second 10.8 % of the gap per frame.
     float velocity = 0;
     camerafakerotacion = math::dampedApproach(camerafakerotacion, carroprincipal::fakerotacion,

@@ -24,6 +24,10 @@ struct GpuVertex {
   uint8_t color[4];   // RGBA, 255 = 1.
 };
 
+// Points attributes 0-3 of the bound vertex array at the GpuVertex fields of the bound array
+// buffer (position, normal, uv, colour), as every shader of the set reads them. Needs a context.
+void setGpuVertexLayout();
+
 // A mesh's buffers and what culling needs about it.
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;   // Vertex array, vertex buffer, index buffer.

@@ -14,16 +14,21 @@
 using math::Quat;
 using math::Vec3;
 
-static const bool registered = registerType<TrackBuilder>("TrackBuilder", [](TypeBuilder<TrackBuilder>& t) {
-  t.field("track", &TrackBuilder::track).field("grid", &TrackBuilder::grid);
-  t.field("roadMaterial", &TrackBuilder::roadMaterial).field("kerbMaterial", &TrackBuilder::kerbMaterial);
-  t.field("wallMaterial", &TrackBuilder::wallMaterial);
-  t.field("groundMaterial", &TrackBuilder::groundMaterial);
-  t.field("treeMaterial", &TrackBuilder::treeMaterial);
-  t.field("pickupPrefab", &TrackBuilder::pickupPrefab).field("triggerPrefab", &TrackBuilder::triggerPrefab);
-});
+static const bool registered =
+    registerType<TrackBuilder>("TrackBuilder", [](TypeBuilder<TrackBuilder>& t) {
+      t.field("track", &TrackBuilder::track).field("grid", &TrackBuilder::grid);
+      t.field("candidates", &TrackBuilder::candidates);
+      t.field("roadMaterial", &TrackBuilder::roadMaterial)
+          .field("kerbMaterial", &TrackBuilder::kerbMaterial);
+      t.field("wallMaterial", &TrackBuilder::wallMaterial);
+      t.field("groundMaterial", &TrackBuilder::groundMaterial);
+      t.field("treeMaterial", &TrackBuilder::treeMaterial);
+      t.field("pickupPrefab", &TrackBuilder::pickupPrefab)
+          .field("triggerPrefab", &TrackBuilder::triggerPrefab);
+    });
 
-std::shared_ptr<Material> TrackBuilder::orDefault(const std::shared_ptr<Material>& m, const char* name) {
+std::shared_ptr<Material> TrackBuilder::orDefault(const std::shared_ptr<Material>& m,
+                                                  const char* name) {
   if (m) return m;
   if (auto found = engine().assets.find<Material>(name)) return found;
   return std::make_shared<Material>("lit");
@@ -61,7 +66,8 @@ void TrackBuilder::build() {
   GameObject& kerbs = meshObject(e, "Kerbs", t.kerbMesh(), orDefault(kerbMaterial, "kerb"), true);
   kerbs.tag = "calle";
   kerbs.layer = GroundLayer;
-  GameObject& walls = meshObject(e, "Barriers", t.wallMesh(), orDefault(wallMaterial, "barrier"), true);
+  GameObject& walls =
+      meshObject(e, "Barriers", t.wallMesh(), orDefault(wallMaterial, "barrier"), true);
   walls.tag = "borde";
 
   // The path every vehicle counts its progress on; children in driving order.
@@ -73,12 +79,14 @@ void TrackBuilder::build() {
     wp.setRotation(places[i].rotation);
   }
 
-  auto slots = t.gridSlots(static_cast<int>(grid.size()));
-  for (size_t i = 0; i < grid.size(); ++i) {
-    if (!grid[i]) continue;
-    grid[i]->setPosition(slots[i].position);
-    grid[i]->setRotation(slots[i].rotation);
-  }
+  auto slots = t.gridSlots(static_cast<int>(grid.size() + (candidates.empty() ? 0 : 1)));
+  auto place = [&](GameObject* o, const TrackPlace& slot) {
+    if (!o) return;
+    o->setPosition(slot.position);
+    o->setRotation(slot.rotation);
+  };
+  for (size_t i = 0; i < grid.size(); ++i) place(grid[i], slots[i]);
+  for (GameObject* c : candidates) place(c, slots.back());
 
   if (!pickupPrefab.empty())
     for (const TrackPlace& p : t.pickupPlaces()) {
@@ -143,8 +151,10 @@ void TrackBuilder::buildScenery() {
     for (Vec3 dir : {Vec3{1, 0, 0}, Vec3{0, 0, 1}}) {
       Vec3 a = p - dir * (w / 2), c = p + dir * (w / 2);
       Vec3 front = math::cross(Vec3::up(), dir);
-      tb.quad(a, a + Vec3{0, size, 0}, c + Vec3{0, size, 0}, c, front, {0, 0}, {0, 1}, {1, 1}, {1, 0});
-      tb.quad(c, c + Vec3{0, size, 0}, a + Vec3{0, size, 0}, a, -front, {1, 0}, {1, 1}, {0, 1}, {0, 0});
+      tb.quad(a, a + Vec3{0, size, 0}, c + Vec3{0, size, 0}, c, front, {0, 0}, {0, 1}, {1, 1},
+              {1, 0});
+      tb.quad(c, c + Vec3{0, size, 0}, a + Vec3{0, size, 0}, a, -front, {1, 0}, {1, 1}, {0, 1},
+              {0, 0});
     }
   }
   if (!treeMesh->positions.empty()) {
@@ -159,7 +169,8 @@ void TrackBuilder::buildScenery() {
   MeshBuilder rb(*rockMesh);
   n = 0;
   for (Vec3 p : t.sceneryPlaces(d.rocks, 2)) {
-    float r = 0.8f + static_cast<float>((n * 53) % 7) * 0.3f, g = 0.42f + static_cast<float>(n % 4) * 0.06f;
+    float r = 0.8f + static_cast<float>((n * 53) % 7) * 0.3f,
+          g = 0.42f + static_cast<float>(n % 4) * 0.06f;
     ++n;
     rb.setColor({g, g * 0.97f, g * 0.92f, 1});
     rb.block(p.y, {p.x - r, p.z - r * 0.8f}, {p.x + r, p.z + r * 0.8f}, p.y + r * 1.1f,

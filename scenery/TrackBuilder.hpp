@@ -17,17 +17,19 @@ class TrackLayout;
 
 class TrackBuilder : public Script {
  public:
-  std::string track;                         // Description name under content/tracks/.
-  std::vector<GameObject*> grid;             // Vehicles put on the start grid, pole first.
-  std::shared_ptr<Material> roadMaterial;    // Defaults: the "asphalt", "kerb", "barrier",
-  std::shared_ptr<Material> kerbMaterial;    // "grass" and "tree" materials.
+  std::string track;                       // Description name under content/tracks/.
+  std::vector<GameObject*> grid;           // Vehicles put on the start grid, pole first.
+  std::vector<GameObject*> candidates;     // The player's candidate vehicles: all share the
+                                           // slot behind the grid (only one stays in the race).
+  std::shared_ptr<Material> roadMaterial;  // Defaults: the "asphalt", "kerb", "barrier",
+  std::shared_ptr<Material> kerbMaterial;  // "grass" and "tree" materials.
   std::shared_ptr<Material> wallMaterial;
   std::shared_ptr<Material> groundMaterial;
   std::shared_ptr<Material> treeMaterial;
-  std::string pickupPrefab;                  // Prefab placed at each pickup place, if any.
-  std::string triggerPrefab;                 // Prefab stretched over each trigger zone, if any.
+  std::string pickupPrefab;   // Prefab placed at each pickup place, if any.
+  std::string triggerPrefab;  // Prefab stretched over each trigger zone, if any.
 
-  static constexpr int GroundLayer = 12;     // Drivable surfaces; the opponents' shadow rays see it.
+  static constexpr int GroundLayer = 12;  // Drivable surfaces; the opponents' shadow rays see it.
 
   void awake() override;
 

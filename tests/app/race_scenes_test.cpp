@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int code;
+  std::string out, err;
+};
+
+// Runs the racer on the game's own content; stdout and stderr apart.
+RunResult racer(const std::string& args) {
+  auto err = std::filesystem::temp_directory_path() / ("race_err_" + std::to_string(getpid()));
+  std::string cmd = std::string(RACER_BINARY) + " " + args + " 2>" + err.string();
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int status = pclose(p);
+  std::ifstream e(err);
+  std::stringstream ss;
+  ss << e.rdbuf();
+  std::filesystem::remove(err);
+  return {WEXITSTATUS(status), out, ss.str()};
+}
+
+}  // namespace
+
+TEST(RaceScenes, EachModeRunsAMinuteHeadlessWithoutErrors) {
+  for (const char* scene : {"HarbourCircuit", "HarbourTimeAttack", "HarbourSurvival"}) {
+    RunResult r = racer(std::string("--headless --frames 3600 --scene ") + scene);
+    EXPECT_EQ(r.code, 0) << scene << "\n" << r.err;
+    EXPECT_EQ(r.err.find("error"), std::string::npos) << scene << "\n" << r.err;
+  }
+}
+
+TEST(RaceScenes, ThePlayerHoldsForThreeSecondsThenDrivesAndSteers) {
+  auto input = std::filesystem::temp_directory_path() / ("race_in_" + std::to_string(getpid()));
+  std::ofstream(input) << "0-299 Right\n";
+  RunResult r = racer("--headless --frames 300 --scene HarbourCircuit --input " + input.string() +
+                      " --trace - --trace-fields carroprincipal.Sspeed,carroprincipal.fakerotacion,"
+                      "carroprincipal.conteo");
+  std::filesystem::remove(input);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<nlohmann::json> f;
+  while (std::getline(lines, line)) f.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(f.size(), 300u);
+  double heading0 = f[0]["carroprincipal.fakerotacion"];
+  // Three seconds of hold: steering does nothing and the car barely creeps.
+  for (int i = 0; i < 175; ++i) {
+    EXPECT_EQ(f[i]["carroprincipal.fakerotacion"].get<double>(), heading0) << i;
+    EXPECT_LT(f[i]["carroprincipal.Sspeed"].get<double>(), 10.0) << i;
+  }
+  // Then the throttle runs and Right turns the car.
+  EXPECT_GT(f[299]["carroprincipal.Sspeed"].get<double>(), 500.0);
+  EXPECT_GT(f[299]["carroprincipal.fakerotacion"].get<double>(), heading0 + 50);
+}
