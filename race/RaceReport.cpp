@@ -74,6 +74,12 @@ void RaceReport::findVehicles() {
   }
 }
 
+float RaceReport::progress(const Vehicle& v) const {
+  if (v.player) return v.object->getComponent<carroprincipal>()->puntoreal;
+  enemigo* driver = v.object->getComponent<enemigo>();
+  return driver ? driver->puntoreal : 0.0f;
+}
+
 void RaceReport::standing(const Vehicle& v, int32_t& lap, int32_t& place) const {
   if (v.player) {
     // The player's counters stop at the hand-over, on the result of the race.
@@ -89,7 +95,6 @@ void RaceReport::watch(Vehicle& v, double now, float dt) {
   if (!v.object) return;
   int32_t lap = v.maxLap, place = v.place;
   standing(v, lap, place);
-  v.place = place;
   // A lap counts when the counter reaches a value it never had: driving the wrong way over the
   // line and back (as from a grid before the line) times nothing.
   if (lap > v.maxLap) {
@@ -101,7 +106,11 @@ void RaceReport::watch(Vehicle& v, double now, float dt) {
     if (v.maxLap - 1 == Main::lapsS && v.finishSeconds < 0 && startTime_ >= 0)
       v.finishSeconds = now - startTime_;
   }
+  // After the end only the lap times go on: the others are the result of the race.
+  if (ended()) return;
+  v.place = place;
   v.lapsAtEnd = std::max(0, v.maxLap - 1);
+  v.progress = progress(v);
 
   if (v.counter) {
     bool wall = v.counter->wallHits > 0, other = v.counter->vehicleHits > 0;
@@ -128,7 +137,7 @@ void RaceReport::watch(Vehicle& v, double now, float dt) {
 void RaceReport::afterLateUpdate() {
   ++frames_;
   if (!found_) findVehicles();
-  if (!found_ || ended()) return;
+  if (!found_) return;
   const double now = engine_.time.time;
   if (startTime_ < 0 && carroprincipal::conteo < 0) {
     startTime_ = now;
@@ -136,7 +145,7 @@ void RaceReport::afterLateUpdate() {
   }
   for (Vehicle& v : vehicles_) watch(v, now, engine_.time.deltaTime);
 
-  if (Main::terminado || (finish_ && finish_->enabled())) {
+  if (!ended() && (Main::terminado || (finish_ && finish_->enabled()))) {
     endFrame_ = engine_.time.frameCount;
     endTime_ = now;
     win_ = Finish::win;
@@ -172,6 +181,7 @@ nlohmann::json RaceReport::json() const {
     e["player"] = v.player;
     e["laps"] = v.lapsAtEnd;
     e["place"] = v.place;
+    e["progress"] = rounded(v.progress, 1e3);
     nlohmann::json laps = nlohmann::json::array();
     for (double s : v.lapSeconds) laps.push_back(rounded(s, 1e3));
     e["best_lap_seconds"] =

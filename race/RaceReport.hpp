@@ -7,11 +7,14 @@
 // {"scene": "Race1Circuito", "mode": "Circuito", "frames": 9000, "ended": true, "win": false,
 //  "laps_to_race": 3, "difficulty": 0.65, "race_seconds": 151.2, "end_frame": 9251,
 //  "vehicles": [{"name": "Player", "player": true, "laps": 3, "place": 2,
-//                "best_lap_seconds": 48.9, "lap_seconds": [...], "finish_seconds": 151.2,
-//                "wall_contacts": 4, "wall_seconds": 1.3, "vehicle_contacts": 2,
-//                "top_speed": 61.2, "average_speed": 55.0}]}
-// Times are game seconds; speeds world units per second; "laps" are the laps completed when
-// the race ended (or when the run stopped, if it did not end); "place" likewise.
+//                "progress": 40301.6, "best_lap_seconds": 48.9, "lap_seconds": [...],
+//                "finish_seconds": 151.2, "wall_contacts": 4, "wall_seconds": 1.3,
+//                "vehicle_contacts": 2, "top_speed": 61.2, "average_speed": 55.0}]}
+// Times are game seconds from the end of the start hold; speeds world units per second.
+// "laps", "place", "progress" (the standings' value), contacts and speeds are those of the
+// moment the race ended (or the run stopped, if it did not end); lap times and "finish_seconds"
+// (when the vehicle completed the race's laps) go on while the run does, so the opponents'
+// finishing times after the player's show the gaps.
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +51,7 @@ class RaceReport : public EngineModule {
     int32_t maxLap = 1;
     int32_t lapsAtEnd = 0;
     int32_t place = 1;
+    float progress = 0;
     double lastLapMark = 0;
     std::vector<double> lapSeconds;
     double finishSeconds = -1;
@@ -59,6 +63,8 @@ class RaceReport : public EngineModule {
   };
   void findVehicles();
   void watch(Vehicle& v, double now, float dt);
+  // The vehicle's progress value (laps x 10000 + waypoint x 100 + closeness to the next).
+  float progress(const Vehicle& v) const;
   // Lap counter and place of the vehicle's racing controller.
   void standing(const Vehicle& v, int32_t& lap, int32_t& place) const;
 
