@@ -204,11 +204,13 @@ TEST_F(Ads, EveryHandlerWritesItsLogLine) {
     std::function<void()> call;
     std::string line;
   };
-  auto plain = [&](void (H::*h)(Ad&, const AdEventArgs&)) {
-    return [&, h] { (ads.*h)(sender, none); };
+  // Explicit captures: the returned calls outlive the helper's own call.
+  H* controller = &ads;
+  auto plain = [controller, &sender, &none](void (H::*h)(Ad&, const AdEventArgs&)) {
+    return [controller, &sender, &none, h] { (controller->*h)(sender, none); };
   };
-  auto failure = [&](void (H::*h)(Ad&, const AdFailedToLoadEventArgs&)) {
-    return [&, h] { (ads.*h)(sender, failed); };
+  auto failure = [controller, &sender, &failed](void (H::*h)(Ad&, const AdFailedToLoadEventArgs&)) {
+    return [controller, &sender, &failed, h] { (controller->*h)(sender, failed); };
   };
   const Case cases[] = {
       {plain(&H::HandleRewardBasedVideoLoaded), "HandleRewardBasedVideoLoaded event received"},
