@@ -322,3 +322,26 @@ TEST_F(HandOver, AtTheEndTheDormantDriverDrivesThePlayersVehicleOnFromItsLastSpe
   EXPECT_GT(mine.position().z - from.z, 1000 * 0.825f * 0.02f * 0.95f);
   EXPECT_NEAR(mine.position().x, from.x, 0.5f);
 }
+
+using HandOverOrder = GameTest;
+
+TEST_F(HandOverOrder, TheWokenDriverDoesNotHandTheVehicleBackWhateverTheOrderOfTheScripts) {
+  // The player's vehicle before the race manager: its controller steps first in every frame.
+  GameObject& mine = engine.createObject("Player");
+  mine.addComponent<CharacterCapsule>();
+  carroprincipal& player = mine.addComponent<carroprincipal>();
+  enemigo& dormant = mine.addComponent<enemigo>();
+  dormant.setEnabled(false);
+  engine.createObject("_MainGame").addComponent<Main>().Laps = 1;
+  engine.createObject("FinishScreen").addComponent<Finish>().setEnabled(false);
+  frames(1);
+  carroprincipal::lap = 2;
+  frames(1);  // The race ends and the driver is woken.
+  const float hold = carroprincipal::conteo;
+  for (int f = 0; f < 3; ++f) {
+    frames(1);
+    // Only the player's controller counts the hold down: it never steps again.
+    EXPECT_EQ(carroprincipal::conteo, hold) << f;
+    EXPECT_FALSE(player.enabled());
+  }
+}
