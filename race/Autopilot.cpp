@@ -73,7 +73,9 @@ Autopilot::Autopilot(Engine& engine) : engine_(engine), watch_(std::make_shared<
 Autopilot::~Autopilot() = default;
 
 bool Autopilot::refresh() {
-  if (watch_->stale || !vehicle_) {
+  // A race scene switches off the candidate vehicles that were not chosen as it starts, after
+  // the first look for the player's vehicle.
+  if (watch_->stale || !vehicle_ || !vehicle_->activeInHierarchy()) {
     watch_->stale = false;
     controller_ = engine_.findComponent<carroprincipal>();
     vehicle_ = controller_ ? &controller_->gameObject() : nullptr;

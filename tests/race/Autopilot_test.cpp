@@ -134,3 +134,15 @@ TEST_F(AutopilotTest, LetsGoOfItsKeysWhenNoPlayerIsDriving) {
   frames(1);
   for (Key k : {Key::Left, Key::Right, Key::Down, Key::X}) EXPECT_FALSE(engine.input.keyHeld(k));
 }
+
+TEST_F(AutopilotTest, DrivesTheCandidateVehicleThatStaysInTheRace) {
+  layStraight();
+  GameObject& chosen = engine.createObject("Chosen");
+  chosen.setPosition({-6, 0.1f, 40});
+  chosen.addComponent<CharacterCapsule>().center = {0, 1, 0};
+  chosen.addComponent<carroprincipal>().MaxSpeed = 1850;
+  frames(1);             // The first look finds the first candidate...
+  car.setActive(false);  // ...which the race then switches off.
+  carroprincipal::conteo = -1;
+  EXPECT_TRUE(decideNow().right);  // The path lies to the right of the one still racing.
+}
