@@ -15,6 +15,8 @@
 #include "platform/SceneLoader.hpp"
 #include "platform/TypeRegistry.hpp"
 #include "platform/Window.hpp"
+#include "race/Autopilot.hpp"
+#include "race/RaceReport.hpp"
 
 using nlohmann::json;
 
@@ -41,6 +43,16 @@ Opens the game in a window, or runs any scene without one.
   --screenshot-frame N   frame to capture (default 1)
   --ads-load-seconds S   the stand-in advertisements take S seconds to load
   --ads-fail-rate R      and fail to load with probability R (0 to 1)
+  --autopilot            a stand-in player drives the player's vehicle, in a window or
+                         headless: it presses the arrow keys and X as a competent player
+                         would (steers along the waypoints, brakes before sharp bends, fires
+                         the turbo on straights when the reserve allows) and the race runs and
+                         ends as it would with a person at the keys; for balancing runs, soak
+                         tests and demos
+  --report               when the run ends, print a balancing report of the race as one JSON
+                         object on the last line of standard output: scene, mode, frames,
+                         whether the race ended and was won, and per vehicle its laps, place,
+                         lap times, wall and vehicle contacts and speeds
   --help                 show this text
 
 Input file: one span per line, '#' starts a comment.
@@ -51,6 +63,9 @@ Example:
   0-179 Left
   180-400 Right X
   200-260 accel 0.4 -0.9 0
+
+Balancing run of a whole race:
+  racer --headless --autopilot --scene Race1Circuito --frames 20000 --report
 
 Exit status: 0 on success, 1 when content fails to load, 2 on bad arguments.
 )";
@@ -121,6 +136,10 @@ RunOptions parseRunOptions(int argc, char** argv) {
       o.screenshotFile = value();
     } else if (a == "--screenshot-frame") {
       o.screenshotFrame = parseCount(a, value());
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--report") {
+      o.report = true;
     } else if (a == "--ads-load-seconds" || a == "--ads-fail-rate") {
       o.adsSettings.emplace_back(a.substr(6), value());
     } else {
@@ -237,10 +256,22 @@ int listScenes() {
   return 0;
 }
 
+// The autopilot and the report, when asked for; returns the report to print at the end.
+RaceReport* addRaceTools(Engine& engine, const RunOptions& options) {
+  if (options.autopilot) engine.input.addOverlay(std::make_unique<Autopilot>(engine));
+  if (!options.report) return nullptr;
+  return static_cast<RaceReport*>(&engine.addModule(std::make_unique<RaceReport>(engine)));
+}
+
+void printReport(const RaceReport* report) {
+  if (report) std::cout << report->json().dump() << std::endl;
+}
+
 int runHeadless(const RunOptions& options) {
   // Headless runs are silent and repeatable: no audio device, no real input.
   setenv("RACER_AUDIO", "off", 0);
   Engine engine;
+  RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
 
   std::unique_ptr<std::ofstream> file;
@@ -267,12 +298,14 @@ int runHeadless(const RunOptions& options) {
     engine.step(options.dt);
     if (trace) trace->writeFrame(engine);
   }
+  printReport(report);
   return engine.sceneLoader().lastError.empty() ? 0 : 1;
 }
 
 int runInWindow(const RunOptions& options) {
   Engine engine;
   AudioSystem::install(engine);
+  RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   WindowOptions w;
   bool screenshot = !options.screenshotFile.empty();
@@ -282,7 +315,9 @@ int runInWindow(const RunOptions& options) {
   w.screenshotFrame = options.screenshotFrame;
   w.deviceInput = options.inputFile.empty();
   w.title = "Turbo Rally";
-  return runWindowed(engine, w);
+  int status = runWindowed(engine, w);
+  printReport(report);
+  return status;
 }
 
 }  // namespace

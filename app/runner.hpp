@@ -26,6 +26,8 @@ struct RunOptions {
   std::string screenshotFile;
   uint64_t screenshotFrame = 1;
   std::vector<std::pair<std::string, std::string>> adsSettings;  // --ads-load-seconds and friends
+  bool autopilot = false;  // The autopilot presses the player's keys.
+  bool report = false;     // Print the balancing report as the last line of standard output.
 };
 
 // Parses argv; throws std::invalid_argument with a one-line message on a bad argument.

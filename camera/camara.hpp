@@ -2,7 +2,9 @@
 // The race camera rig. It takes the position of the followed object (the player's vehicle)
 // and turns its yaw smoothly after the player's steered heading, so the view swings in behind
 // the vehicle with a short lag; during a hard crash it stands still. It also owns the race
-// standings, whose refresh is still to be built: for now it holds their lists.
+// standings: every vehicle's progress value, refreshed and sorted highest first after every
+// frame, in which each vehicle looks up its own place during the next frame. At the start of a
+// race it adds the pause overlay scene.
 
 #include <vector>
 
@@ -15,7 +17,7 @@ class camara : public Script {
   // ---- Standings ----
   static inline std::vector<GameObject*> carros;  // The race's vehicles, fixed at the start.
   static inline std::vector<float> distancias;    // Progress values, highest first.
-  static inline int eliminados = 0;
+  static inline int eliminados = 0;               // Zeroed at the start; nothing reads it.
   static void resetStatics() {
     carros.clear();
     distancias.clear();
@@ -26,6 +28,8 @@ class camara : public Script {
 
   void start() override;
   void lateUpdate() override;
+  // Writes each vehicle's progress value into its entry, then sorts the list highest first.
+  static void refrescarPosiciones();
 
  private:
   float camerafakerotacion = 0;

@@ -1,6 +1,20 @@
 #include "opponents/enemigo.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "camera/camara.hpp"
+#include "platform/CharacterCapsule.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Texture.hpp"
 #include "platform/TypeRegistry.hpp"
+#include "race/Main.hpp"
+#include "ui/Popup.hpp"
+#include "vehicle/carroprincipal.hpp"
+#include "vehicle/race_progress.hpp"
 
 static const bool registered = registerType<enemigo>("enemigo", [](TypeBuilder<enemigo>& t) {
   t.field("aceleracion", &enemigo::aceleracion)
@@ -16,5 +30,152 @@ static const bool registered = registerType<enemigo>("enemigo", [](TypeBuilder<e
       .field("eliminado", &enemigo::eliminado)
       .field("health", &enemigo::health);
   t.staticField("espera", &enemigo::espera);
+  t.operation("reset", &enemigo::reset);
   t.resetStatics(&enemigo::resetStatics);
 });
+
+namespace {
+
+constexpr float ProbeLength = 24;
+// A probe that starts on a surface reports a distance of 0; the turn divides by it, so it is
+// taken as this close instead.
+constexpr float NearestProbeHit = 0.05f;
+
+bool probeSees(const RayHit& hit) {
+  return hit.tag == "borde" || hit.tag == "Vehiculo";
+}
+
+}  // namespace
+
+void enemigo::start() {
+  health = 100;
+  speed = 0;
+  lap = 1;
+  punto = 1;
+  enemyfakerotacion = gameObject().eulerAngles().y;
+  waypoints = engine().findByPath("/_WayPoints");
+  capsula = gameObject().getComponent<CharacterCapsule>();
+
+  carroprincipal* jugador = gameObject().getComponent<carroprincipal>();
+  if (jugador && !relevo) {
+    // The player's vehicle starts under the player's control with this driver asleep; the
+    // player's controller reports a bad path itself.
+    rutaValida = race_progress::pathProblem(waypoints).empty();
+    jugador->setEnabled(true);
+    setEnabled(false);
+    return;
+  }
+  if (!capsula)
+    std::fprintf(stderr,
+                 "%s: enemigo: the vehicle has no CharacterCapsule and will drive through walls\n",
+                 gameObject().path().c_str());
+  rutaValida = race_progress::acceptPath(*this, waypoints);
+}
+
+void enemigo::update() {
+  const float dt = engine().time.deltaTime;
+  espera = carroprincipal::conteo >= 0;
+  eliminacion(dt);
+  velocidad(dt);
+  sonda({-1, 0, 1}, 1, dt);
+  sonda({1, 0, 1}, -1, dt);
+  rumbo();
+  mover(dt);
+  progreso();
+}
+
+void enemigo::eliminacion(float dt) {
+  if (health < 0 && !eliminado) {
+    eliminado = true;
+    anunciarEliminacion();
+  }
+  if (!eliminado) return;
+  eliminadotiempo -= dt;
+  if (eliminadotiempo <= 0 && eliminadotiempo > -100) gameObject().setActive(false);
+}
+
+void enemigo::anunciarEliminacion() {
+  // The vehicle contact has already counted this take-down.
+  const int left = static_cast<int>(camara::distancias.size()) - Main::enemigoseliminados - 1;
+  if (left < 1) return;
+  Popup::ShowPopup("<size=18>Takedown</size>\n<size=16><color=#999999>" + std::to_string(left) +
+                       " Enemies left</color></size>",
+                   engine().assets.find<Texture>("Takedown"), 3.5f, 0.35f, 0.35f);
+}
+
+float enemigo::techoBoost() const {
+  // Without standings there is nobody to be placed against.
+  if (camara::distancias.empty()) return 0;
+  return velocidadMaxima * 20 / static_cast<float>(camara::distancias.size()) *
+         static_cast<float>(carroprincipal::posicionBoost);
+}
+
+void enemigo::velocidad(float dt) {
+  if (espera || eliminado) {
+    speed = speed + (0 - speed) * std::min(dt, 1.0f);
+    return;
+  }
+  speed += 2 * aceleracion * dt;
+  speed = std::min(speed, velocidadMaxima * 20);
+  float rate = boostenemy < techoBoost() ? 200.0f : -200.0f;
+  if (Main::gamemode == GameType::Survival) rate *= 2;
+  boostenemy = std::max(boostenemy + rate * dt, 0.0f);
+  boostenemyoffset = boostenemy - speed * Main::dificultadS;
+}
+
+void enemigo::sonda(math::Vec3 direccionLocal, float lado, float dt) {
+  GameObject& o = gameObject();
+  std::optional<RayHit> hit = Physics::of(engine()).rayCast(
+      o.position(), o.transformDirection(direccionLocal), ProbeLength);
+  if (!hit || !probeSees(*hit)) return;
+  const float d = hit->distance;
+  // Turn away from what the probe sees, the harder the nearer.
+  enemyfakerotacion += rotateSpeed * dt / (std::max(d, NearestProbeHit) / (lado * 12));
+  if (d < 0.7f && speed > velocidadMaxima * 20 * 0.25f)
+    speed = speed * (1 - (dt * (d / -12 * 0.25f) + 1));
+}
+
+void enemigo::rumbo() {
+  GameObject& o = gameObject();
+  math::Vec3 e = o.eulerAngles();
+  o.setEulerAngles({e.x, enemyfakerotacion, e.z});
+  slowrotacion = slowrotacion - (slowrotacion - enemyfakerotacion);
+}
+
+void enemigo::mover(float dt) {
+  const float h = slowrotacion * 0.017453292f;
+  // The fall term scales with the speed too, so a standing opponent does not sink.
+  math::Vec3 desplazamiento = math::Vec3{std::sin(h), gravedad, std::cos(h)} *
+                              (speed + boostenemyoffset * 0.5f) * 0.02f * dt;
+  if (capsula)
+    capsula->move(desplazamiento);
+  else
+    gameObject().setPosition(gameObject().position() + desplazamiento);
+}
+
+void enemigo::progreso() {
+  if (!rutaValida) return;
+  const int32_t n = static_cast<int32_t>(waypoints->childCount());
+  const math::Vec3 p = gameObject().position();
+  // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
+  // child i is waypoint number i + 1; every child in reach counts, the last one decides.
+  for (int32_t i = 0; i < n; ++i)
+    if (math::distance(waypoints->child(static_cast<size_t>(i))->position(), p) <
+        race_progress::Reach)
+      race_progress::reach(punto, lap, i + 1, n);
+
+  // Last frame's value against the list sorted after last frame.
+  posicion = race_progress::place(camara::distancias, puntoreal, posicion);
+
+  GameObject& siguiente =
+      *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
+  puntoreal = race_progress::value(punto, math::distance(siguiente.position(), p), lap);
+}
+
+void enemigo::reset() {
+  if (!waypoints) return;
+  GameObject* ultimo = punto >= 1 ? waypoints->child(static_cast<size_t>(punto - 1)) : nullptr;
+  if (!ultimo) return;
+  gameObject().setPosition(ultimo->position());
+  gameObject().setEulerAngles(ultimo->eulerAngles());
+}

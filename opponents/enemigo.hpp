@@ -1,11 +1,21 @@
 #pragma once
 // The computer driver of a vehicle. Every opponent carries one, and so does the player's
-// vehicle, where it sleeps until the race manager hands the vehicle over at the finish. Its
-// driving, probes, rubber band and take-downs are still to be built: for now it holds its
-// fields, which the race manager and the standings already use.
+// vehicle, where it sleeps until the race manager hands the vehicle over at the finish.
+//
+// The driver does not aim at the waypoints: it accelerates along its own heading and turns
+// away from borders and other vehicles that its two diagonal probe rays see, the nearer the
+// harder. The waypoints only count its progress (waypoint, lap, progress value, place). A
+// rubber band ties its pace to the player's place: the better the player is placed, the more
+// boost the opponents may build up, while the race difficulty scales how much of their own
+// speed counts. In survival an opponent whose health falls below zero is taken down, announced
+// with a popup and switched off five seconds later.
+
+#include <cstdint>
 
 #include "platform/Component.hpp"
+#include "platform/math.hpp"
 
+class CharacterCapsule;
 class GameObject;
 
 class enemigo : public Script {
@@ -15,19 +25,47 @@ class enemigo : public Script {
 
   float aceleracion = 240;      // Speed grows by twice this per second.
   float velocidadMaxima = 210;  // Speed ceiling is twenty times this.
-  float speed = 0;              // Current speed.
+  float speed = 0;              // Current speed; s travels s x 0.02 units per second.
   float rotateSpeed = 20;       // Turning gain of the probe rays.
   float slowrotacion = 0;       // Heading of the motion, degrees.
   float enemyfakerotacion = 0;  // Steered heading, degrees.
-  int punto = 1;                // Number of the waypoint last reached.
+  int32_t punto = 1;            // Number of the waypoint last reached.
   float puntoreal = 50;         // Progress value ranked by the standings.
-  int posicion = 1;             // Place in the race, 1 = leader.
-  int lap = 1;                  // Current lap.
+  int32_t posicion = 1;         // Place in the race, 1 = leader.
+  int32_t lap = 1;              // Current lap.
   bool eliminado = false;       // Taken down (survival).
   float health = 100;           // Health in survival.
 
+  // Set by the race manager just before it wakes this driver on the player's vehicle at the end
+  // of a race, so that the set-up does not hand the vehicle back to the player.
+  bool relevo = false;
+
+  void start() override;
+  void update() override;
+  // Puts the vehicle back on the waypoint it reached last, with that waypoint's angles.
+  void reset();
+
+  // The ceiling the rubber-band boost climbs towards, from the player's place.
+  float techoBoost() const;
+  // Current rubber-band boost and the offset that half of it adds to the speed when moving.
+  float boost() const { return boostenemy; }
+  float boostOffset() const { return boostenemyoffset; }
+
  private:
+  // The per-frame steps, in order.
+  void eliminacion(float dt);
+  void velocidad(float dt);
+  // One probe ray along the local direction; `lado` +1 turns right on a hit, -1 left.
+  void sonda(math::Vec3 direccionLocal, float lado, float dt);
+  void rumbo();
+  void mover(float dt);
+  void progreso();
+  // The take-down popup when opponents are left.
+  void anunciarEliminacion();
+
   GameObject* waypoints = nullptr;
+  bool rutaValida = false;  // The path can be counted against (checked at set-up).
+  CharacterCapsule* capsula = nullptr;
   float gravedad = -0.1f;
   float boostenemy = 1;
   float boostenemyoffset = 0;

@@ -231,6 +231,7 @@ void Main::handOver() {
   enemigo* driver = carro->getComponent<enemigo>();
   if (player) player->setEnabled(false);
   if (driver) {
+    driver->relevo = true;
     driver->setEnabled(true);
     if (player) driver->speed = player->speed;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "camera/camara.hpp"
 #include "camera/camaramovimiento.hpp"
 #include "opponents/collisionOBB.hpp"
 #include "opponents/item.hpp"
@@ -15,6 +16,7 @@
 #include "platform/damped_approach.hpp"
 #include "race/Main.hpp"
 #include "ui/Finish.hpp"
+#include "vehicle/race_progress.hpp"
 
 static const bool registered =
     registerType<carroprincipal>("carroprincipal", [](TypeBuilder<carroprincipal>& t) {
@@ -133,6 +135,7 @@ void carroprincipal::start() {
   carro = &gameObject();
   fakerotacion = gameObject().eulerAngles().y;
   waypoints = engine().findByPath("/_WayPoints");
+  rutaValida = race_progress::acceptPath(*this, waypoints);
   Sspeed = speed;
   Smaxspeed = MaxSpeed;
   _main = engine().find("_MainGame");
@@ -196,6 +199,8 @@ void carroprincipal::update() {
   newposy = gameObject().position().y;
   actualspeed = velocidadCapsula().length();
   if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
+
+  if (rutaValida) progreso();
 
   oldspeed = velocidadCapsula().length();
   Sspeed = speed;
@@ -297,6 +302,35 @@ void carroprincipal::reponer() {
   math::Vec3 e = gameObject().eulerAngles();
   gameObject().setEulerAngles({0, e.y, e.z});
   speed = MaxSpeed / 3;
+}
+
+void carroprincipal::progreso() {
+  const int32_t n = static_cast<int32_t>(waypoints->childCount());
+  const math::Vec3 p = gameObject().position();
+  // The player reaches waypoints by the distance on the map, whatever the height difference.
+  auto horizontal = [&](const GameObject& wp) {
+    math::Vec3 w = wp.position();
+    return std::sqrt((w.x - p.x) * (w.x - p.x) + (w.z - p.z) * (w.z - p.z));
+  };
+  // Every waypoint in reach counts, in child order; the last one decides `punto`. The path was
+  // checked at start-up, so child i is waypoint number i + 1.
+  for (int32_t i = 0; i < n; ++i)
+    if (horizontal(*waypoints->child(static_cast<size_t>(i))) < race_progress::Reach)
+      race_progress::reach(punto, lap, i + 1, n);
+
+  // `puntoreal` still holds last frame's value, the one the standings sorted after that frame.
+  const std::vector<float>& distancias = camara::distancias;
+  posicion = race_progress::place(distancias, puntoreal, posicion);
+
+  GameObject& siguiente =
+      *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
+  puntoreal = race_progress::value(punto, horizontal(siguiente), lap);
+
+  const int32_t vehiculos = static_cast<int32_t>(distancias.size());
+  posicionshow =
+      std::to_string(posicion) + "/" + std::to_string(vehiculos - Main::enemigoseliminados);
+  lapshow = std::to_string(lap) + "/" + std::to_string(Main::lapsS);
+  posicionBoost = vehiculos - posicion;
 }
 
 void carroprincipal::sacudirCamara(float k) {

@@ -9,9 +9,9 @@
 // (`fakerotacion`), which gives the drift. The vehicle moves only through its character
 // capsule, which resolves collisions with the scenery.
 //
-// Still to be built into the driving step, between the move and the publishing of the speed:
-// the resolution of wall contacts (and the contact handler that records them), the response to
-// vehicle contacts, and the waypoint, lap and place counting with the HUD labels.
+// After the move the step counts the race progress (waypoints, laps, place, the HUD labels);
+// still to be built between the move and that count: the resolution of wall contacts (and the
+// contact handler that records them) and the response to vehicle contacts.
 
 #include <cstdint>
 #include <string>
@@ -84,6 +84,9 @@ class carroprincipal : public Script {
   void girar(float dt, bool derecha, bool izquierda);
   void viajar(float dt);
   void reponer();
+  // Waypoints and laps, the place in the last standings, the progress value, the labels and
+  // the number of vehicles behind.
+  void progreso();
   // Random shake of the race camera, scaled by `k`.
   void sacudirCamara(float k);
   // Moves by a world displacement through the capsule (a vehicle without one, which content
@@ -102,6 +105,7 @@ class carroprincipal : public Script {
   GameObject* _main = nullptr;
   math::Vec3 choquepunto;
   GameObject* waypoints = nullptr;
+  bool rutaValida = false;  // The path can be counted against (checked at start-up).
   float steeringMax = 1.5f;
   float oldspeed = 0;
   float actualspeed = 0;

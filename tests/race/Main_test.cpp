@@ -76,10 +76,13 @@ TEST_F(RaceEnd, CircuitEndsWhenTheLapCounterFirstExceedsTheLapsAndAWinUnlocks) {
             "<size=18>Level Complete</size>\n<size=16><color=#999999>New Level Unlocked</color>"
             "</size>");
 
-  // Every later frame hands the vehicle over again at the player's frozen speed.
+  // Every later frame hands the vehicle over again at the player's frozen speed, and the
+  // driver's own step goes on from there (still in the start hold here: it coasts by one
+  // frame's share towards a stop).
   driver.speed = 500;
   frames(1);
-  EXPECT_EQ(driver.speed, 123);
+  EXPECT_FLOAT_EQ(driver.speed, 123 * (1 - 1.0f / 60));
+  EXPECT_TRUE(handedOver());
 }
 
 TEST_F(RaceEnd, CircuitInSecondPlaceOpensTheFinishScreenWithoutUnlocking) {

@@ -1,0 +1,184 @@
+#include "race/Autopilot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "opponents/item.hpp"
+#include "platform/Engine.hpp"
+#include "vehicle/carroprincipal.hpp"
+
+namespace {
+
+// Signed difference of two headings brought into -180 … 180 degrees.
+float wrap180(float degrees) {
+  return degrees - 360.0f * std::round(degrees / 360.0f);
+}
+
+// Heading, in degrees, of the level direction from `from` to `to`.
+float headingTo(math::Vec3 from, math::Vec3 to) {
+  return std::atan2(to.x - from.x, to.z - from.z) * math::Rad2Deg;
+}
+
+math::Vec3 level(math::Vec3 v) {
+  return {v.x, 0, v.z};
+}
+
+// Where `p` falls along the level segment a-b, 0 … 1, and how far it is from it.
+float projectOnSegment(math::Vec3 a, math::Vec3 b, math::Vec3 p, float& distance) {
+  math::Vec3 ab = level(b - a), ap = level(p - a);
+  float len2 = ab.lengthSquared();
+  float t = len2 > 0 ? math::clamp01(math::dot(ap, ab) / len2) : 0.0f;
+  distance = (ap - ab * t).length();
+  return t;
+}
+
+// Seconds the steering keys take to show in the body's heading: the steering ramps up over a
+// few frames and the autopilot lets go early by what is still to come.
+constexpr float SteeringLag = 0.06f;
+// The body is turned past the point it aims at by this share of the travel heading's lag, so
+// the travel heading, which trails the body, closes on it sooner.
+constexpr float TravelLead = 0.5f;
+constexpr float TravelLeadLimit = 20;
+// Degrees of heading error left alone, so the keys do not chatter on a straight.
+constexpr float DeadBand = 1.0f;
+// Beyond this distance from the path the local search gives up and the whole path is searched.
+constexpr float LostDistance = 40;
+
+}  // namespace
+
+// What the engine tells the autopilot: the scenes changed or its vehicle went, so it never
+// reads a vehicle that no longer exists.
+struct Autopilot::Watch {
+  bool stale = true;
+  GameObject* vehicle = nullptr;
+};
+
+namespace {
+// The engine owns its modules; this one shares the watch with the autopilot.
+struct SceneWatch : EngineModule {
+  explicit SceneWatch(std::shared_ptr<Autopilot::Watch> w) : watch(std::move(w)) {}
+  void scenesChanged() override { watch->stale = true; }
+  void objectDestroyed(GameObject& o) override {
+    if (&o == watch->vehicle) watch->stale = true;
+  }
+  std::shared_ptr<Autopilot::Watch> watch;
+};
+}  // namespace
+
+Autopilot::Autopilot(Engine& engine) : engine_(engine), watch_(std::make_shared<Watch>()) {
+  engine_.addModule(std::make_unique<SceneWatch>(watch_));
+}
+
+Autopilot::~Autopilot() = default;
+
+bool Autopilot::refresh() {
+  if (watch_->stale || !vehicle_) {
+    watch_->stale = false;
+    controller_ = engine_.findComponent<carroprincipal>();
+    vehicle_ = controller_ ? &controller_->gameObject() : nullptr;
+    watch_->vehicle = vehicle_;
+    path_.clear();
+    segmentKnown_ = false;
+    if (GameObject* root = engine_.findByPath("/_WayPoints"))
+      for (size_t i = 0; i < root->childCount(); ++i) path_.push_back(root->child(i)->position());
+  }
+  return vehicle_ && vehicle_->activeInHierarchy() && controller_->enabled() && path_.size() >= 2;
+}
+
+size_t Autopilot::nearestSegment(math::Vec3 p) {
+  const size_t n = path_.size();
+  auto distanceTo = [&](size_t seg) {
+    float d = 0;
+    projectOnSegment(path_[seg], path_[(seg + 1) % n], p, d);
+    return d;
+  };
+  size_t best = segment_;
+  float bestDistance = std::numeric_limits<float>::max();
+  if (segmentKnown_) {
+    // Near the last segment first: where the path passes close to itself, the vehicle stays on
+    // the part it is driving.
+    for (int k = -2; k <= 5; ++k) {
+      size_t seg = (segment_ + n * 2 + static_cast<size_t>(k + 2) - 2) % n;
+      float d = distanceTo(seg);
+      if (d < bestDistance) bestDistance = d, best = seg;
+    }
+  }
+  if (bestDistance > LostDistance) {
+    for (size_t seg = 0; seg < n; ++seg) {
+      float d = distanceTo(seg);
+      if (d < bestDistance) bestDistance = d, best = seg;
+    }
+  }
+  segment_ = best;
+  segmentKnown_ = true;
+  return best;
+}
+
+math::Vec3 Autopilot::pointAhead(size_t seg, math::Vec3 p, float ahead) const {
+  const size_t n = path_.size();
+  float unused = 0;
+  float t = projectOnSegment(path_[seg], path_[(seg + 1) % n], p, unused);
+  math::Vec3 a = path_[seg], b = path_[(seg + 1) % n];
+  float left = (1 - t) * level(b - a).length();
+  math::Vec3 from = a + (b - a) * t;
+  // Whole segments at most once round the loop.
+  for (size_t steps = 0; steps < n && ahead > left; ++steps) {
+    ahead -= left;
+    seg = (seg + 1) % n;
+    a = path_[seg];
+    b = path_[(seg + 1) % n];
+    from = a;
+    left = level(b - a).length();
+  }
+  float len = level(b - from).length();
+  return len > 0 ? from + (b - from) * (ahead / len) : from;
+}
+
+float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance,
+                               float speed) const {
+  constexpr float Step = 4;
+  float worst = 0;
+  for (float x = Step; x <= distance; x += Step) {
+    math::Vec3 there = pointAhead(seg, p, x);
+    math::Vec3 further = pointAhead(seg, p, x + Step);
+    float turn = std::fabs(wrap180(headingTo(there, further) - heading));
+    // The turn has to be done by the time the vehicle is there.
+    worst = std::max(worst, turn / (x / std::max(speed, 1.0f)));
+  }
+  return worst;
+}
+
+Autopilot::Decision Autopilot::decide() {
+  Decision d;
+  const carroprincipal& c = *controller_;
+  const math::Vec3 p = vehicle_->position();
+  const float speed = (c.speed + c.turboboost) * c.freno * 0.02f;  // World units per second.
+  const size_t seg = nearestSegment(p);
+
+  const math::Vec3 target = pointAhead(seg, p, 8 + speed * 0.45f);
+  const float aim = headingTo(p, target);
+  const float travelError = wrap180(aim - c.slowrotacion);
+  d.headingError = wrap180(aim - carroprincipal::fakerotacion) +
+                   math::clamp(travelError, -TravelLeadLimit, TravelLeadLimit) * TravelLead;
+  const float coming = carroprincipal::steering * 50 * SteeringLag;
+  d.right = d.headingError - coming > DeadBand;
+  d.left = d.headingError - coming < -DeadBand;
+
+  d.bendRate = bendRateAhead(seg, p, c.slowrotacion, std::max(30.0f, speed * 1.6f), speed);
+  d.brake = speed > 8 && (d.bendRate > brakeTurnRate || std::fabs(travelError) > 50);
+
+  if (!d.brake && carroprincipal::conteo < 0 && item::Turbo > turboReserve) {
+    float longRate = bendRateAhead(seg, p, c.slowrotacion, std::max(40.0f, speed * 2.5f), speed);
+    d.turbo = longRate < 10;
+  }
+  return d;
+}
+
+void Autopilot::poll(uint64_t, InputState& state) {
+  decision_ = refresh() ? decide() : Decision{};
+  state.set(Key::Left, decision_.left);
+  state.set(Key::Right, decision_.right);
+  state.set(Key::Down, decision_.brake);
+  state.set(Key::X, decision_.turbo);
+}

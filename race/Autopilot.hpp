@@ -1,0 +1,70 @@
+#pragma once
+// A stand-in for the person at the keys, for balancing runs, soak tests and demos. Plugged
+// into the input as an overlay, it presses the player's keys the way a competent player
+// would: it steers the vehicle's travel towards a point a little way ahead on the waypoint
+// path, brakes before bends too sharp to take at the current pace, and fires the turbo on
+// straights when the reserve allows. The player's own controller does the driving, so a race
+// runs and ends exactly as it would with a person at the keys.
+//
+// It only reads the race (the player's vehicle and controller, "/_WayPoints") and writes
+// nothing but the Left, Right, Down and X keys of each frame's input; with no race under way
+// it lets those keys go.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Input.hpp"
+#include "platform/math.hpp"
+
+class Engine;
+class GameObject;
+class carroprincipal;
+
+class Autopilot : public InputSource {
+ public:
+  // What the autopilot chose for one frame and why.
+  struct Decision {
+    bool left = false, right = false, brake = false, turbo = false;
+    float headingError = 0;  // Degrees the body should still turn (positive: to the right).
+    float bendRate = 0;      // Degrees per second the path ahead asks of the travel heading.
+  };
+
+  // Drives the player's vehicle of the scenes loaded in `engine` (which must outlive it).
+  explicit Autopilot(Engine& engine);
+  ~Autopilot() override;
+
+  // Presses or releases Left, Right, Down and X in `state` for this frame.
+  void poll(uint64_t frame, InputState& state) override;
+  // The choice of the last poll.
+  const Decision& lastDecision() const { return decision_; }
+
+  // Turn rate of the travel heading, degrees per second, above which the autopilot brakes.
+  float brakeTurnRate = 70;
+  // Turbo reserve (0 to 100) the autopilot wants before it fires the turbo on a straight.
+  float turboReserve = 20;
+
+  // Scene changes the engine reports to the autopilot.
+  struct Watch;
+
+ private:
+  // Finds the player's vehicle and the path again after a scene change.
+  bool refresh();
+  // Index of the path segment nearest to `p`, searched near the last one when possible.
+  size_t nearestSegment(math::Vec3 p);
+  // Point `ahead` units further along the path from the projection of `p` on segment `seg`.
+  math::Vec3 pointAhead(size_t seg, math::Vec3 p, float ahead) const;
+  // Largest heading change from `heading` met along the path within `distance` ahead of `p`,
+  // divided by the time to reach it at `speed`: how fast the travel heading must turn.
+  float bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance, float speed) const;
+  Decision decide();
+
+  Engine& engine_;
+  std::shared_ptr<Watch> watch_;
+  GameObject* vehicle_ = nullptr;
+  carroprincipal* controller_ = nullptr;
+  std::vector<math::Vec3> path_;  // Waypoint positions in child order (a closed loop).
+  size_t segment_ = 0;
+  bool segmentKnown_ = false;
+  Decision decision_;
+};

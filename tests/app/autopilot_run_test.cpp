@@ -1,0 +1,89 @@
+// Whole races run by the racer binary with the autopilot at the keys, and race scenes whose
+// waypoints cannot be counted.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "tests/platform/content_dir.hpp"
+
+namespace {
+
+struct RunResult {
+  int code;
+  std::string out, err;
+};
+
+// Runs the racer with `args`; stdout and stderr apart.
+RunResult racer(const std::string& args) {
+  auto err = std::filesystem::temp_directory_path() / ("autopilot_err_" + std::to_string(getpid()));
+  std::string cmd = std::string(RACER_BINARY) + " " + args + " 2>" + err.string();
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int status = pclose(p);
+  std::ifstream e(err);
+  std::stringstream ss;
+  ss << e.rdbuf();
+  std::filesystem::remove(err);
+  return {WEXITSTATUS(status), out, ss.str()};
+}
+
+nlohmann::json lastLine(const std::string& out) {
+  std::string s = out;
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return nlohmann::json::parse(s.substr(s.rfind('\n') + 1));
+}
+
+}  // namespace
+
+TEST(AutopilotRun, HelpDescribesTheAutopilotAndTheReport) {
+  RunResult r = racer("--help");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("--autopilot"), std::string::npos);
+  EXPECT_NE(r.out.find("--report"), std::string::npos);
+}
+
+TEST(AutopilotRun, TheFirstTracksCircuitRaceEndsWithEveryOpponentTwoLapsIn) {
+  RunResult r = racer("--headless --autopilot --report --scene HarbourCircuit --frames 14000");
+  ASSERT_EQ(r.code, 0) << r.err;
+  nlohmann::json report = lastLine(r.out);
+  EXPECT_EQ(report["scene"], "HarbourCircuit");
+  EXPECT_EQ(report["mode"], "Circuito");
+  EXPECT_EQ(report["frames"], 14000);
+  ASSERT_EQ(report["ended"], true) << report.dump();
+  ASSERT_EQ(report["vehicles"].size(), 4u);
+  for (const nlohmann::json& v : report["vehicles"]) {
+    if (v["player"]) {
+      EXPECT_EQ(v["laps"], 3) << report.dump();
+    } else {
+      EXPECT_GE(v["laps"].get<int>(), 2) << report.dump();
+    }
+  }
+  // Three laps of the harbour in a sensible time.
+  EXPECT_LT(report["race_seconds"].get<double>(), 200) << report.dump();
+}
+
+TEST(AutopilotRun, ARaceSceneWhoseWaypointsAreOutOfOrderIsRejectedNamingTheWaypoint) {
+  ContentDir content;
+  content.write("build.json",
+                R"({"scenes": [{"name": "Crooked", "file": "scenes/crooked.json"}]})");
+  content.write("scenes/crooked.json", R"({"objects": [
+    {"name": "_MainGame", "components": [{"type": "Main"}]},
+    {"name": "_WayPoints", "children": [{"name": "1"}, {"name": "2"}, {"name": "4"}]},
+    {"name": "Player", "tag": "Vehiculo", "components": [
+      {"type": "CharacterCapsule"}, {"type": "carroprincipal"}]}]})");
+  RunResult r = racer("--headless --frames 10 --content " + content.path("").string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("error: scene \"Crooked\" rejected: /_WayPoints/4: waypoint 3 of 3 must be "
+                       "named \"3\""),
+            std::string::npos)
+      << r.err;
+}

@@ -1,0 +1,90 @@
+#include "vehicle/race_progress.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/game_fixture.hpp"
+
+TEST(LapRule, WithSevenWaypointsOnlyTheSecondHalfIntoTheStartZoneCountsALap) {
+  // Half of 7 is 3: waypoints 4 to 7 are the second half of the lap.
+  struct Case {
+    int32_t from, to, lapAfter;
+  };
+  const Case cases[] = {
+      {3, 1, 1}, {3, 2, 1}, {4, 1, 2}, {5, 2, 2},
+      {6, 1, 2}, {7, 1, 2}, {7, 2, 2}, {1, 2, 1},  // Through the start zone: nothing.
+      {2, 3, 1},                                   // Forward into the first half: nothing.
+  };
+  for (const Case& c : cases) {
+    int32_t punto = c.from, lap = 1;
+    race_progress::reach(punto, lap, c.to, 7);
+    EXPECT_EQ(lap, c.lapAfter) << "from " << c.from << " to " << c.to;
+    EXPECT_EQ(punto, c.to);
+  }
+}
+
+TEST(LapRule, DrivingTheWrongWayOverTheLineTakesALapAwayAndDrivingOnGivesItBack) {
+  int32_t punto = 1, lap = 2;
+  race_progress::reach(punto, lap, 7, 7);  // Backwards from 1 to the last waypoint.
+  EXPECT_EQ(lap, 1);
+  race_progress::reach(punto, lap, 6, 7);
+  EXPECT_EQ(lap, 1);
+  race_progress::reach(punto, lap, 7, 7);
+  race_progress::reach(punto, lap, 1, 7);  // Forward again over the line.
+  EXPECT_EQ(lap, 2);
+  EXPECT_EQ(punto, 1);
+}
+
+TEST(ProgressValue, TheFractionIsTheClosenessToTheNextWaypointAndTurnsNegativeBeyondAThousand) {
+  struct Case {
+    float distance, fraction;
+  };
+  for (Case c : {Case{0, 1}, Case{500, 0.5f}, Case{1000, 0}, Case{1500, -0.5f}}) {
+    float v = race_progress::value(3, c.distance, 2);
+    EXPECT_FLOAT_EQ(v - 20300, c.fraction) << c.distance;
+  }
+  // A lap outweighs any waypoint of a path under a hundred waypoints.
+  EXPECT_GT(race_progress::value(1, 900, 2), race_progress::value(99, 0, 1));
+}
+
+TEST(ProgressValue, IsAddedInSinglePrecisionWaypointThenFractionThenLap) {
+  // Adding the lap before the fraction would give 22300.666; the standings compare these
+  // values exactly, so the order is part of the rule.
+  EXPECT_EQ(race_progress::value(123, 333.3f, 1), 22300.668f);
+  // At this size a float keeps about a thousandth: a vehicle 0.3 units short of its next
+  // waypoint ties with one right at it.
+  EXPECT_EQ(race_progress::value(123, 0.3f, 1), race_progress::value(123, 0, 1));
+}
+
+TEST(ProgressValue, TheNextWaypointAfterTheLastIsTheFirst) {
+  EXPECT_EQ(race_progress::nextIndex(3, 7), 3);
+  EXPECT_EQ(race_progress::nextIndex(7, 7), 0);
+}
+
+TEST(Place, EqualValuesBothTakeTheWorsePlaceAndAMissKeepsThePlace) {
+  const std::vector<float> standings{30100.5f, 20400.25f, 20400.25f, 10200.75f};
+  EXPECT_EQ(race_progress::place(standings, 30100.5f, 4), 1);
+  EXPECT_EQ(race_progress::place(standings, 20400.25f, 1), 3);
+  EXPECT_EQ(race_progress::place(standings, 10200.75f, 1), 4);
+  EXPECT_EQ(race_progress::place(standings, 12345.0f, 2), 2);
+  EXPECT_EQ(race_progress::place({10, 10, 10, 10}, 0, 1), 1);
+}
+
+using WaypointPath = GameTest;
+
+TEST_F(WaypointPath, OnlyTheNumbersOneToNInChildOrderAreAUsablePath) {
+  GameObject& root = engine.createObject("_WayPoints");
+  EXPECT_EQ(race_progress::pathProblem(&root), "/_WayPoints: the waypoint path has no waypoints");
+  for (const char* name : {"1", "2", "3"}) engine.createObject(name, &root);
+  EXPECT_EQ(race_progress::pathProblem(&root), "");
+
+  for (const char* bad : {"3", "02", "two", ""}) {
+    root.child(1)->name = bad;
+    EXPECT_EQ(race_progress::pathProblem(&root),
+              "/_WayPoints/" + std::string(bad) +
+                  ": waypoint 2 of 3 must be named \"2\" (waypoints are named 1 to N in child "
+                  "order)")
+        << bad;
+  }
+}

@@ -1,0 +1,72 @@
+#include "vehicle/race_progress.hpp"
+
+#include <cstdio>
+
+#include "platform/Engine.hpp"
+#include "platform/SceneLoader.hpp"
+
+namespace race_progress {
+
+std::string pathProblem(const GameObject* root) {
+  if (!root) return "/_WayPoints: there is no waypoint path";
+  if (root->childCount() == 0) return root->path() + ": the waypoint path has no waypoints";
+  for (size_t i = 0; i < root->childCount(); ++i) {
+    const GameObject& wp = *root->child(i);
+    std::string expected = std::to_string(i + 1);
+    if (wp.name != expected)
+      return wp.path() + ": waypoint " + std::to_string(i + 1) + " of " +
+             std::to_string(root->childCount()) + " must be named \"" + expected +
+             "\" (waypoints are named 1 to N in child order)";
+  }
+  return {};
+}
+
+bool acceptPath(Component& script, const GameObject* root) {
+  Scene* scene = root ? root->scene() : script.gameObject().scene();
+  std::string sceneName = scene ? scene->name : std::string("?");
+  if (!root) {
+    // A scene without any path is not a race (a test track, a showroom): the vehicle drives
+    // but counts nothing.
+    std::fprintf(stderr,
+                 "error: scene \"%s\": no waypoint path /_WayPoints; %s counts no progress\n",
+                 sceneName.c_str(), script.gameObject().path().c_str());
+    return false;
+  }
+  std::string problem = pathProblem(root);
+  if (problem.empty()) return true;
+  std::string message = "scene \"" + sceneName + "\" rejected: " + problem;
+  std::fprintf(stderr, "error: %s\n", message.c_str());
+  script.engine().sceneLoader().lastError = message;
+  // Nothing of a race that cannot count its progress runs: the scene's objects go dormant.
+  if (scene)
+    for (auto& r : scene->roots) r->setActive(false);
+  return false;
+}
+
+void reach(int32_t& punto, int32_t& lap, int32_t n, int32_t count) {
+  const int32_t half = count / 2;
+  if (punto > half && n <= 2)
+    lap += 1;
+  else if (n > half && punto <= 2)
+    lap -= 1;
+  punto = n;
+}
+
+int32_t nextIndex(int32_t punto, int32_t count) {
+  return punto >= 0 && punto < count ? punto : 0;
+}
+
+float value(int32_t punto, float d, int32_t lap) {
+  float v = static_cast<float>(punto * 100);
+  v = v + (1.0f - d / 1000.0f);
+  v = v + static_cast<float>(lap * 10000);
+  return v;
+}
+
+int32_t place(const std::vector<float>& standings, float puntoreal, int32_t posicion) {
+  for (size_t j = 1; j <= standings.size(); ++j)
+    if (standings[j - 1] == puntoreal) posicion = static_cast<int32_t>(j);
+  return posicion;
+}
+
+}  // namespace race_progress

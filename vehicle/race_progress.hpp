@@ -1,0 +1,50 @@
+#pragma once
+// Race progress against the waypoint path, the rules every vehicle shares. The path is the
+// object "/_WayPoints"; its children, in child order, are the waypoints, named "1" … "N", so
+// child index `punto` is the waypoint after the one last reached. Each vehicle keeps the number
+// of the waypoint it reached last (`punto`), its lap and one progress value (`puntoreal`) that
+// grows along the lap and from lap to lap; the standings sort those values every frame and a
+// vehicle's place is where its own value stands in the sorted list.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Component;
+class GameObject;
+
+namespace race_progress {
+
+// A waypoint counts as reached within this distance (horizontal for the player, straight-line
+// for the opponents).
+inline constexpr float Reach = 20;
+
+// What is wrong with the path under `root` for counting progress, naming the waypoint; empty
+// when the path is usable (at least one child, named "1" … "N" in child order).
+std::string pathProblem(const GameObject* root);
+
+// Checks the path of the race scene that holds `script`. A bad path (no waypoints, or names
+// that are not 1 … N in child order) rejects the scene: one error line naming the scene and the
+// waypoint, the scene's objects switched off and the failure recorded as the scene loader's
+// last error. A missing path gives one error line and no rejection. Returns true when the path
+// is usable.
+bool acceptPath(Component& script, const GameObject* root);
+
+// Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half
+// of the lap (above count / 2) into the start zone (1 or 2) completes a lap, the way back
+// undoes one; `punto` becomes n.
+void reach(int32_t& punto, int32_t& lap, int32_t n, int32_t count);
+
+// Child index of the waypoint the progress value measures to: `punto`, or 0 after the last
+// (and for a `punto` outside the path).
+int32_t nextIndex(int32_t punto, int32_t count);
+
+// The progress value: float(punto × 100) + (1 − d ÷ 1000) + float(lap × 10000), in single
+// precision and added in that order; d is the distance to the next waypoint.
+float value(int32_t punto, float d, int32_t lap);
+
+// Place 1 … size of `standings` (sorted highest first) whose entry equals `puntoreal` exactly,
+// the last of equal entries; `posicion` when no entry matches.
+int32_t place(const std::vector<float>& standings, float puntoreal, int32_t posicion);
+
+}  // namespace race_progress
