@@ -65,7 +65,7 @@ Example:
   200-260 accel 0.4 -0.9 0
 
 Balancing run of a whole race:
-  racer --headless --autopilot --scene Race1Circuito --frames 20000 --report
+  racer --headless --autopilot --scene HarbourCircuit --frames 20000 --report
 
 Exit status: 0 on success, 1 when content fails to load, 2 on bad arguments.
 )";
