@@ -17,7 +17,7 @@ static const bool registered = registerType<CarModel>("CarModel", [](TypeBuilder
   t.field("cabinLength", &CarModel::cabinLength).field("cabinHeight", &CarModel::cabinHeight);
   t.field("cabinBack", &CarModel::cabinBack).field("noseLength", &CarModel::noseLength);
   t.field("spoiler", &CarModel::spoiler).field("wheelRadius", &CarModel::wheelRadius);
-  t.field("wheelWidth", &CarModel::wheelWidth);
+  t.field("wheelWidth", &CarModel::wheelWidth).field("groundOffset", &CarModel::groundOffset);
 });
 
 namespace {
@@ -96,7 +96,10 @@ std::shared_ptr<Mesh> CarModel::buildWheel() const {
 
 void CarModel::awake() {
   Engine& e = engine();
-  GameObject& root = gameObject();
+  // Every part hangs under "Model", lowered so the wheels touch the ground.
+  GameObject& root = e.createObject("Model", &gameObject());
+  root.layer = gameObject().layer;
+  root.setLocalPosition({0, -groundOffset, 0});
 
   auto paint = std::make_shared<Material>("lit");
   paint->name = "car paint";

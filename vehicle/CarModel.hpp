@@ -1,8 +1,8 @@
 #pragma once
-// Builds a vehicle's look from a few editable numbers when the vehicle is created: a low-poly
-// body with cabin, lights and stripe ("Body", the part that rolls), four wheels ("Wheel FL"
-// ... under the root, so they can spin), the glowing tail lights ("TailLights", dark until a
-// script lights them) and a soft ground shadow ("Shadow").
+// Builds a vehicle's look from a few editable numbers when the vehicle is created, under a
+// "Model" child: a low-poly body with cabin, lights and stripe ("Body", the part that rolls),
+// four wheels ("Wheel FL" ..., so they can spin), the glowing tail lights ("TailLights", dark
+// until a script lights them) and a soft ground shadow ("Shadow").
 
 #include <memory>
 
@@ -26,6 +26,8 @@ class CarModel : public Script {
   bool spoiler = false;                         // A rear wing.
   float wheelRadius = 0.36f;
   float wheelWidth = 0.3f;
+  float groundOffset = 0;  // Height of the object's origin above the ground (the capsule's
+                           // middle); the model is drawn that much below it.
 
   void awake() override;
 

@@ -256,7 +256,7 @@ void makeTakedown(Studio& studio) {
   e.glossTop = 0;
   e.glossBottom = 0;
   drawEmblem(img, shapeField(s, s, word, 12), e);
-  studio.save(img, "takedown", "popup icon \"Takedown\": red and yellow crash burst with debris");
+  studio.save(img, "Takedown", "popup icon \"Takedown\": red and yellow crash burst with debris");
 }
 
 void makeSpark(Studio& studio) {
