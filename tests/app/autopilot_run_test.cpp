@@ -11,30 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/run_racer.hpp"
 #include "tests/platform/content_dir.hpp"
 
 namespace {
-
-struct RunResult {
-  int code;
-  std::string out, err;
-};
-
-// Runs the racer with `args`; stdout and stderr apart.
-RunResult racer(const std::string& args) {
-  auto err = std::filesystem::temp_directory_path() / ("autopilot_err_" + std::to_string(getpid()));
-  std::string cmd = std::string(RACER_BINARY) + " " + args + " 2>" + err.string();
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  std::ifstream e(err);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  std::filesystem::remove(err);
-  return {WEXITSTATUS(status), out, ss.str()};
-}
 
 nlohmann::json lastLine(const std::string& out) {
   std::string s = out;
@@ -45,14 +25,14 @@ nlohmann::json lastLine(const std::string& out) {
 }  // namespace
 
 TEST(AutopilotRun, HelpDescribesTheAutopilotAndTheReport) {
-  RunResult r = racer("--help");
+  RacerRun r = runRacer("--help");
   ASSERT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("--autopilot"), std::string::npos);
   EXPECT_NE(r.out.find("--report"), std::string::npos);
 }
 
 TEST(AutopilotRun, TheFirstTracksCircuitRaceEndsWithEveryOpponentTwoLapsIn) {
-  RunResult r = racer("--headless --autopilot --report --scene HarbourCircuit --frames 14000");
+  RacerRun r = runRacer("--headless --autopilot --report --scene HarbourCircuit --frames 14000");
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json report = lastLine(r.out);
   EXPECT_EQ(report["scene"], "HarbourCircuit");
@@ -80,7 +60,7 @@ TEST(AutopilotRun, ARaceSceneWhoseWaypointsAreOutOfOrderIsRejectedNamingTheWaypo
     {"name": "_WayPoints", "children": [{"name": "1"}, {"name": "2"}, {"name": "4"}]},
     {"name": "Player", "tag": "Vehiculo", "components": [
       {"type": "CharacterCapsule"}, {"type": "carroprincipal"}]}]})");
-  RunResult r = racer("--headless --frames 10 --content " + content.path("").string());
+  RacerRun r = runRacer("--headless --frames 10 --content " + content.path("").string());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("error: scene \"Crooked\" rejected: /_WayPoints/4: waypoint 3 of 3 must be "
                        "named \"3\""),

@@ -8,34 +8,11 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-struct RunResult {
-  int code;
-  std::string out, err;
-};
-
-// Runs the racer on the game's own content; stdout and stderr apart.
-RunResult racer(const std::string& args) {
-  auto err = std::filesystem::temp_directory_path() / ("race_err_" + std::to_string(getpid()));
-  std::string cmd = std::string(RACER_BINARY) + " " + args + " 2>" + err.string();
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  std::ifstream e(err);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  std::filesystem::remove(err);
-  return {WEXITSTATUS(status), out, ss.str()};
-}
-
-}  // namespace
+#include "tests/app/run_racer.hpp"
 
 TEST(RaceScenes, EachModeRunsAMinuteHeadlessWithoutErrors) {
   for (const char* scene : {"HarbourCircuit", "HarbourTimeAttack", "HarbourSurvival"}) {
-    RunResult r = racer(std::string("--headless --frames 3600 --scene ") + scene);
+    RacerRun r = runRacer(std::string("--headless --frames 3600 --scene ") + scene);
     EXPECT_EQ(r.code, 0) << scene << "\n" << r.err;
     EXPECT_EQ(r.err.find("error"), std::string::npos) << scene << "\n" << r.err;
   }
@@ -44,9 +21,10 @@ TEST(RaceScenes, EachModeRunsAMinuteHeadlessWithoutErrors) {
 TEST(RaceScenes, ThePlayerHoldsForThreeSecondsThenDrivesAndSteers) {
   auto input = std::filesystem::temp_directory_path() / ("race_in_" + std::to_string(getpid()));
   std::ofstream(input) << "0-299 Right\n";
-  RunResult r = racer("--headless --frames 300 --scene HarbourCircuit --input " + input.string() +
-                      " --trace - --trace-fields carroprincipal.Sspeed,carroprincipal.fakerotacion,"
-                      "carroprincipal.conteo");
+  RacerRun r =
+      runRacer("--headless --frames 300 --scene HarbourCircuit --input " + input.string() +
+               " --trace - --trace-fields carroprincipal.Sspeed,carroprincipal.fakerotacion,"
+               "carroprincipal.conteo");
   std::filesystem::remove(input);
   ASSERT_EQ(r.code, 0) << r.err;
   std::istringstream lines(r.out);
