@@ -24,6 +24,17 @@ namespace {
 Color shade(Color c, float f) {
   return {c.r * f, c.g * f, c.b * f, c.a};
 }
+
+// One drawn part of the model: a child on the vehicle's layer showing `mesh`.
+GameObject& addPart(Engine& e, const char* name, GameObject& parent, std::shared_ptr<Mesh> mesh,
+                    std::shared_ptr<Material> material) {
+  GameObject& o = e.createObject(name, &parent);
+  o.layer = parent.layer;
+  auto& r = o.addComponent<MeshRenderer>();
+  r.setMesh(std::move(mesh));
+  r.setSharedMaterial(std::move(material));
+  return o;
+}
 }  // namespace
 
 std::shared_ptr<Mesh> CarModel::buildBody() const {
@@ -103,11 +114,7 @@ void CarModel::awake() {
 
   auto paint = std::make_shared<Material>("lit");
   paint->name = "car paint";
-  GameObject& body = e.createObject("Body", &root);
-  body.layer = root.layer;
-  auto& bodyRenderer = body.addComponent<MeshRenderer>();
-  bodyRenderer.setMesh(buildBody());
-  bodyRenderer.setSharedMaterial(paint);
+  addPart(e, "Body", root, buildBody(), paint);
 
   auto wheel = buildWheel();
   float hw = width / 2 - wheelWidth / 2 + 0.04f, axle = length / 2 - 0.85f;
@@ -119,12 +126,7 @@ void CarModel::awake() {
                 {"Wheel RL", {-hw, wheelRadius, -axle}},
                 {"Wheel RR", {hw, wheelRadius, -axle}}};
   for (auto& w : wheels) {
-    GameObject& o = e.createObject(w.name, &root);
-    o.layer = root.layer;
-    o.setLocalPosition(w.at);
-    auto& r = o.addComponent<MeshRenderer>();
-    r.setMesh(wheel);
-    r.setSharedMaterial(paint);
+    addPart(e, w.name, root, wheel, paint).setLocalPosition(w.at);
   }
 
   // Tail-light glow: two quads just behind the lenses, dark until lit (alpha of _TintColor).
@@ -140,11 +142,7 @@ void CarModel::awake() {
   glow->name = "tail lights";
   glow->setTexture("_MainTex", e.assets.find<Texture>("spark"));
   glow->setColor("_TintColor", {1, 0.15f, 0.1f, 0});
-  GameObject& lights = e.createObject("TailLights", &root);
-  lights.layer = root.layer;
-  auto& lr = lights.addComponent<MeshRenderer>();
-  lr.setMesh(glowMesh);
-  lr.setSharedMaterial(glow);
+  addPart(e, "TailLights", root, glowMesh, glow);
 
   // Soft shadow on the ground under the car.
   auto shadowMesh = std::make_shared<Mesh>();
@@ -155,9 +153,5 @@ void CarModel::awake() {
   shade->name = "car shadow";
   shade->setTexture("_MainTex", e.assets.find<Texture>("carshadow"));
   shade->setColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.45f});
-  GameObject& shadow = e.createObject("Shadow", &root);
-  shadow.layer = root.layer;
-  auto& sr = shadow.addComponent<MeshRenderer>();
-  sr.setMesh(shadowMesh);
-  sr.setSharedMaterial(shade);
+  addPart(e, "Shadow", root, shadowMesh, shade);
 }
