@@ -6,12 +6,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/AdsModule.hpp"
-#include "platform/AdsSdk.hpp"
-#include "platform/Assets.hpp"
-#include "platform/Engine.hpp"
-#include "platform/SavedStore.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/ads_sdk/AdsModule.hpp"
+#include "platform/ads_sdk/AdsSdk.hpp"
+#include "platform/core/Assets.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "ui/CarSelection.hpp"
 #include "ui/saved_keys.hpp"
 
@@ -38,14 +38,14 @@ void log(const std::string& line) {
 
 }  // namespace
 
-void AdsController::awake() {
+void AdsController::creationStep() {
   if (instance && instance != this) {
     // A later scene brought its own copy; the first one stays in charge.
-    engine().destroy(gameObject());
+    engine().destroy(sceneObject());
     return;
   }
   instance = this;
-  engine().keepAcrossLoads(gameObject());
+  engine().keepAcrossLoads(sceneObject());
 }
 
 void AdsController::readSettings() {
@@ -73,7 +73,7 @@ void AdsController::readSettings() {
   }
 }
 
-void AdsController::start() {
+void AdsController::startUpStep() {
   if (instance != this) return;  // A copy on its way out.
   if (appId.empty() || BannerId.empty() || InterstitialId.empty() || RewardedVideoId.empty())
     readSettings();
@@ -101,7 +101,7 @@ void AdsController::start() {
   RequestRewardBasedVideo();
 }
 
-void AdsController::onDestroy() {
+void AdsController::beforeDestroy() {
   unsubscribe();
   if (instance == this) instance = nullptr;
 }
@@ -157,7 +157,7 @@ AdRequest AdsController::CreateAdRequest() {
       .build();
 }
 
-void AdsController::ShowRewardBasedVideo(GameObject& carselection) {
+void AdsController::ShowRewardBasedVideo(SceneObject& carselection) {
   // The page remembered is dropped when it is destroyed with its scene (forgetCarSelection).
   if (!carSelectionScript) carSelectionScript = carselection.getComponent<CarSelection>();
   if (rewardBasedVideo && rewardBasedVideo->isLoaded()) {

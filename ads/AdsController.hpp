@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/AdEvent.hpp"
-#include "platform/AdRequest.hpp"
-#include "platform/BannerView.hpp"
-#include "platform/Component.hpp"
-#include "platform/InterstitialAd.hpp"
-#include "platform/RewardedVideoAd.hpp"
+#include "platform/ads_sdk/AdEvent.hpp"
+#include "platform/ads_sdk/AdRequest.hpp"
+#include "platform/ads_sdk/BannerView.hpp"
+#include "platform/ads_sdk/InterstitialAd.hpp"
+#include "platform/ads_sdk/RewardedVideoAd.hpp"
+#include "platform/core/Component.hpp"
 
 class CarSelection;
-class GameObject;
+class SceneObject;
 
 class AdsController : public Script {
  public:
@@ -42,7 +42,7 @@ class AdsController : public Script {
   void RequestInterstitial();
   // Plays a rewarded video for the car-selection page on `carselection`, or shows that page's
   // "no video yet" notice; either way the next video starts loading.
-  void ShowRewardBasedVideo(GameObject& carselection);
+  void ShowRewardBasedVideo(SceneObject& carselection);
 
   // ---- Event handlers: the first seven are subscribed to the rewarded video ----
   void HandleRewardBasedVideoLoaded(Ad& sender, const AdEventArgs& args);
@@ -77,9 +77,9 @@ class AdsController : public Script {
   BannerView* banner() const { return bannerView.get(); }
   RewardedVideoAd* rewardedVideo() const { return rewardBasedVideo; }
 
-  void awake() override;
-  void start() override;
-  void onDestroy() override;
+  void creationStep() override;
+  void startUpStep() override;
+  void beforeDestroy() override;
 
  private:
   void RequestBanner();

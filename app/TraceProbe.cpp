@@ -1,7 +1,7 @@
 #include "app/TraceProbe.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
 
 static const bool registered =
     registerType<TraceProbe>("TraceProbe", [](TypeBuilder<TraceProbe>& t) {
@@ -12,18 +12,18 @@ static const bool registered =
       t.resetStatics(&TraceProbe::resetStatics);
     });
 
-void TraceProbe::start() {
+void TraceProbe::startUpStep() {
   ++startedCount;
   startRoutine(waitOneSecond());
 }
 
-void TraceProbe::update() {
+void TraceProbe::frameStep() {
   Engine& e = engine();
   ++updates;
-  heading += e.input.axis("Horizontal") * turnRate * e.time.deltaTime;
-  gameObject().setEulerAngles({0, heading, 0});
-  gameObject().setPosition(gameObject().position() +
-                           math::headingDirection(heading) * speed * e.time.deltaTime);
+  heading += e.input.axis("Horizontal") * turnRate * e.time.frameTime;
+  sceneObject().setEulerAngles({0, heading, 0});
+  sceneObject().setPosition(sceneObject().position() +
+                            math::headingDirection(heading) * speed * e.time.frameTime);
 }
 
 Routine TraceProbe::waitOneSecond() {

@@ -2,7 +2,7 @@
 // A small script for runner tests: drives its object forward, steers with the "Horizontal"
 // axis and exposes what it did to traces.
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 class TraceProbe : public Script {
  public:
@@ -18,8 +18,8 @@ class TraceProbe : public Script {
     waited = false;
   }
 
-  void start() override;
-  void update() override;
+  void startUpStep() override;
+  void frameStep() override;
 
  private:
   Routine waitOneSecond();

@@ -8,13 +8,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/AdsModule.hpp"
-#include "platform/AdsSdk.hpp"
-#include "platform/AudioSystem.hpp"
-#include "platform/Engine.hpp"
-#include "platform/SceneLoader.hpp"
-#include "platform/TypeRegistry.hpp"
-#include "platform/Window.hpp"
+#include "platform/ads_sdk/AdsModule.hpp"
+#include "platform/ads_sdk/AdsSdk.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/SceneLoader.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/loop/Window.hpp"
 #include "race/Autopilot.hpp"
 #include "race/RaceReport.hpp"
 
@@ -183,7 +183,7 @@ void TraceWriter::writeFrame(Engine& engine) {
       continue;
     }
     const FieldInfo* field = info->field(name);
-    engine.forEachObject([&](GameObject& o) {
+    engine.forEachObject([&](SceneObject& o) {
       for (auto& c : o.components())
         if (c->typeInfo() == info) line[o.path() + ":" + f] = field->write(*c);
       return true;

@@ -1,32 +1,32 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 
 namespace {
 
 // Three small scripts of the kind races are made of: one moves, one eases a value, one counts.
 class Mover : public Script {
  public:
-  void update() override {
-    GameObject& o = gameObject();
-    o.setPosition(o.position() + o.forward() * (engine().time.deltaTime * 2.0f));
+  void frameStep() override {
+    SceneObject& o = sceneObject();
+    o.setPosition(o.position() + o.forward() * (engine().time.frameTime * 2.0f));
   }
 };
 class Easer : public Script {
  public:
   float value = 0;
-  void lateUpdate() override { value += (1.0f - value) * 0.1f; }
+  void afterFrameStep() override { value += (1.0f - value) * 0.1f; }
 };
 class Counter : public Script {
  public:
   int frames = 0;
-  void update() override { ++frames; }
+  void frameStep() override { ++frames; }
 };
 
 void BM_FrameWith1000ObjectsOf3Scripts(benchmark::State& state) {
   Engine engine;
   for (int i = 0; i < 1000; ++i) {
-    GameObject& o = engine.createObject("o" + std::to_string(i));
+    SceneObject& o = engine.createObject("o" + std::to_string(i));
     o.setEulerAngles({0, static_cast<float>(i), 0});
     o.addComponent<Mover>();
     o.addComponent<Easer>();

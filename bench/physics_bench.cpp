@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/Engine.hpp"
-#include "platform/MeshCollider.hpp"
-#include "platform/Physics.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/Physics.hpp"
 
 namespace {
 
@@ -63,23 +63,23 @@ class RingDriver : public Script {
   float speed = 30;
   float seen = 0;
 
-  void update() override {
-    GameObject& o = gameObject();
+  void frameStep() override {
+    SceneObject& o = sceneObject();
     const math::Vec3 p = o.position();
     angle = std::atan2(p.z, p.x);
     const math::Vec3 tangent{-std::sin(angle), 0, std::cos(angle)};
     const math::Vec3 outward{std::cos(angle), 0, std::sin(angle)};
     o.setRotation(math::Quat::lookRotation(tangent));
     const math::Vec3 step = (tangent * speed + outward * (drift * speed) + math::Vec3{0, -10, 0});
-    capsule->move(step * engine().time.deltaTime);
+    capsule->move(step * engine().time.frameTime);
     if (capsule->collisionFlags() == (CollisionFlags::Sides | CollisionFlags::Below))
       drift = -drift;
 
     Physics& physics = Physics::of(engine());
     const math::Vec3 at = o.position();
     seen = 0;
-    if (auto h = physics.rayCast(at, o.transformDirection({-1, 0, 1}), 24)) seen += h->distance;
-    if (auto h = physics.rayCast(at, o.transformDirection({1, 0, 1}), 24)) seen += h->distance;
+    if (auto h = physics.rayCast(at, o.toWorldDirection({-1, 0, 1}), 24)) seen += h->distance;
+    if (auto h = physics.rayCast(at, o.toWorldDirection({1, 0, 1}), 24)) seen += h->distance;
     const uint32_t notVehicles =
         ~(Physics::layerBit(8) | Physics::layerBit(9) | Physics::layerBit(15));
     if (auto h = physics.rayCast(at, {0, -1, 0}, 500, notVehicles)) seen += h->distance;
@@ -92,13 +92,13 @@ class RingDriver : public Script {
 
 void BM_PhysicsFrame_8CapsulesOn20kTriangleTrack(benchmark::State& state) {
   Engine engine;
-  GameObject& track = engine.createObject("Track");
+  SceneObject& track = engine.createObject("Track");
   track.tag = "calle";
   track.layer = 12;
   auto& collider = track.addComponent<MeshCollider>();
   collider.setMesh(ringTrack());
   // A fall-out zone under the whole track, as race scenes have.
-  GameObject& fall = engine.createObject("FallOut");
+  SceneObject& fall = engine.createObject("FallOut");
   fall.setPosition({0, -20, 0});
   auto& zone = fall.addComponent<BoxCollider>();
   zone.size = {400, 2, 400};
@@ -106,7 +106,7 @@ void BM_PhysicsFrame_8CapsulesOn20kTriangleTrack(benchmark::State& state) {
   // Scenery boxes outside the barriers (the argument says how many): every query first checks
   // that each collider is where its object is.
   for (int i = 0; i < state.range(0); ++i) {
-    GameObject& prop = engine.createObject("Prop" + std::to_string(i));
+    SceneObject& prop = engine.createObject("Prop" + std::to_string(i));
     const float angle = 2 * math::Pi * static_cast<float>(i) / static_cast<float>(state.range(0));
     const float r = TrackRadius + RoadWidth / 2 + 4 + static_cast<float>(i % 3) * 3;
     prop.setPosition({r * std::cos(angle), hill(angle) + 1, r * std::sin(angle)});
@@ -114,7 +114,7 @@ void BM_PhysicsFrame_8CapsulesOn20kTriangleTrack(benchmark::State& state) {
   }
 
   for (int i = 0; i < 8; ++i) {
-    GameObject& car = engine.createObject("Car" + std::to_string(i));
+    SceneObject& car = engine.createObject("Car" + std::to_string(i));
     car.tag = "Vehiculo";
     car.layer = 8;
     const float angle = 0.05f * static_cast<float>(i);

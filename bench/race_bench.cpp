@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/Engine.hpp"
-#include "platform/SceneLoader.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/SceneLoader.hpp"
 #include "race/Autopilot.hpp"
 #include "race/Main.hpp"
 

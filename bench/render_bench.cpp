@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Light.hpp"
-#include "platform/Material.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/ParticleEmitter.hpp"
-#include "platform/RenderSettings.hpp"
-#include "platform/Renderer.hpp"
-#include "platform/Window.hpp"
-#include "platform/mesh_shapes.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/loop/Window.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/render/RenderSettings.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/mesh_shapes.hpp"
 
 namespace {
 
 void buildScene(Engine& engine) {
-  GameObject& cam = engine.createObject("Camera");
+  SceneObject& cam = engine.createObject("Camera");
   cam.setPosition({0, 6, -18});
   cam.lookAt({0, 0, 8});
   cam.addComponent<Camera>().farClipPlane = 200;
@@ -45,14 +45,14 @@ void buildScene(Engine& engine) {
   auto sphere = makeSphereMesh(0.6f, 16, 12);
   auto box = makeBoxMesh({1, 1, 1});
   for (int i = 0; i < 200; ++i) {
-    GameObject& o = engine.createObject("Prop");
+    SceneObject& o = engine.createObject("Prop");
     o.setPosition(
         {static_cast<float>(i % 20) * 1.6f - 15.2f, 0.6f, static_cast<float>(i / 20) * 2.5f});
     auto& r = o.addComponent<MeshRenderer>();
     r.setMesh(i % 2 ? sphere : box);
     r.setSharedMaterial(materials[i % materials.size()]);
   }
-  GameObject& sparks = engine.createObject("Sparks");
+  SceneObject& sparks = engine.createObject("Sparks");
   sparks.setPosition({0, 2, 4});
   auto& emitter = sparks.addComponent<ParticleEmitter>();
   emitter.startLifetime = 1e6f;

@@ -1,12 +1,12 @@
 #include "camera/billboard.hpp"
 
 #include "camera/camaramovimiento.hpp"
-#include "platform/GameObject.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/SceneObject.hpp"
+#include "platform/core/TypeRegistry.hpp"
 
 static const bool registered = registerType<billboard>("billboard");
 
-void billboard::update() {
+void billboard::frameStep() {
   if (camaramovimiento::cam)
-    gameObject().lookAt(camaramovimiento::cam->position(), math::Vec3::up());
+    sceneObject().lookAt(camaramovimiento::cam->position(), math::Vec3::up());
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Turns its object to face the race camera every frame (labels, sprites).
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
 class billboard : public Script {
  public:
-  void update() override;
+  void frameStep() override;
 };

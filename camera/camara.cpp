@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "opponents/enemigo.hpp"
-#include "platform/Engine.hpp"
-#include "platform/TypeRegistry.hpp"
-#include "platform/damped_approach.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/math/damped_approach.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered = registerType<camara>("camara", [](TypeBuilder<camara>& t) {
@@ -18,33 +18,33 @@ static const bool registered = registerType<camara>("camara", [](TypeBuilder<cam
   t.resetStatics(&camara::resetStatics);
 });
 
-void camara::start() {
+void camara::startUpStep() {
   try {
     engine().loadSceneAdditive("pause");
   } catch (const ContentError& e) {
     // The race runs on without its pause screen.
     std::fprintf(stderr, "error: %s: camara: the pause screen is not added: %s\n",
-                 gameObject().path().c_str(), e.what());
+                 sceneObject().path().c_str(), e.what());
   }
   eliminados = 0;
-  camerafakerotacion = gameObject().eulerAngles().y;
+  camerafakerotacion = sceneObject().eulerAngles().y;
   carros = engine().findAllWithTag("Vehiculo");
   distancias.assign(carros.size(), 10.0f);
 }
 
-void camara::lateUpdate() {
+void camara::afterFrameStep() {
   if (!carroprincipal::choquefuerte) {
-    GameObject& rig = gameObject();
+    SceneObject& rig = sceneObject();
     // A race scene holds every candidate vehicle and keeps only the chosen one; when the
     // followed candidate has been switched off, follow the vehicle actually racing.
-    GameObject* followed = carrocontenedor && carrocontenedor->activeInHierarchy()
-                               ? carrocontenedor
-                               : carroprincipal::carro;
+    SceneObject* followed = carrocontenedor && carrocontenedor->activeInTree()
+                                ? carrocontenedor
+                                : carroprincipal::carro;
     if (followed) rig.setPosition(followed->position());
     // A fresh zero velocity every frame: at 60 frames per second 10.8 % of the gap per frame.
     float velocity = 0;
     camerafakerotacion = math::dampedApproach(camerafakerotacion, carroprincipal::fakerotacion,
-                                              velocity, 0.06f, engine().time.deltaTime);
+                                              velocity, 0.06f, engine().time.frameTime);
     math::Vec3 e = rig.eulerAngles();
     rig.setEulerAngles({e.x, camerafakerotacion, e.z});
   }
@@ -55,7 +55,7 @@ void camara::refrescarPosiciones() {
   // Entry i is written by vehicle index into the list sorted last frame. A vehicle whose
   // controllers are both disabled keeps whatever value that sort left at its index.
   for (size_t i = 0; i < carros.size() && i < distancias.size(); ++i) {
-    GameObject& carro = *carros[i];
+    SceneObject& carro = *carros[i];
     carroprincipal* jugador = carro.getComponent<carroprincipal>();
     enemigo* piloto = carro.getComponent<enemigo>();
     if (jugador && jugador->enabled())

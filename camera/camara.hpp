@@ -8,26 +8,26 @@
 
 #include <vector>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
-class GameObject;
+class SceneObject;
 
 class camara : public Script {
  public:
   // ---- Standings ----
-  static inline std::vector<GameObject*> carros;  // The race's vehicles, fixed at the start.
-  static inline std::vector<float> distancias;    // Progress values, highest first.
-  static inline int eliminados = 0;               // Zeroed at the start; nothing reads it.
+  static inline std::vector<SceneObject*> carros;  // The race's vehicles, fixed at the start.
+  static inline std::vector<float> distancias;     // Progress values, highest first.
+  static inline int eliminados = 0;                // Zeroed at the start; nothing reads it.
   static void resetStatics() {
     carros.clear();
     distancias.clear();
     eliminados = 0;
   }
 
-  GameObject* carrocontenedor = nullptr;  // The object whose position the rig takes.
+  SceneObject* carrocontenedor = nullptr;  // The object whose position the rig takes.
 
-  void start() override;
-  void lateUpdate() override;
+  void startUpStep() override;
+  void afterFrameStep() override;
   // Writes each vehicle's progress value into its entry, then sorts the list highest first.
   static void refrescarPosiciones();
 

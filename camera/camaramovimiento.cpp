@@ -1,8 +1,8 @@
 #include "camera/camaramovimiento.hpp"
 
-#include "platform/Camera.hpp"
-#include "platform/Engine.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/render/Camera.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered =
@@ -11,16 +11,16 @@ static const bool registered =
       t.resetStatics(&camaramovimiento::resetStatics);
     });
 
-void camaramovimiento::start() {
-  cam = &gameObject();
-  if (Camera* view = gameObject().getComponent<Camera>())
+void camaramovimiento::startUpStep() {
+  cam = &sceneObject();
+  if (Camera* view = sceneObject().getComponent<Camera>())
     carroprincipal::cfield = view->fieldOfView;
-  posisionreset = gameObject().localPosition();
-  rotacionreset = gameObject().localRotation();
+  posisionreset = sceneObject().localPosition();
+  rotacionreset = sceneObject().localRotation();
 }
 
-void camaramovimiento::lateUpdate() {
-  GameObject& self = gameObject();
+void camaramovimiento::afterFrameStep() {
+  SceneObject& self = sceneObject();
   // The sideways offset would be steering x 0 x (speed / top speed): always 0, and written so
   // it cannot turn into 0 x infinity before the first top speed is published.
   self.setLocalPosition({0, posisionreset.y, posisionreset.z});
@@ -28,7 +28,7 @@ void camaramovimiento::lateUpdate() {
     if (carroprincipal::carro) self.lookAt(carroprincipal::carro->position(), math::Vec3::up());
   } else {
     self.setLocalRotation(
-        math::Quat::slerp(self.localRotation(), rotacionreset, 2 * engine().time.deltaTime));
+        math::Quat::slerp(self.localRotation(), rotacionreset, 2 * engine().time.frameTime));
   }
   Camera* view = self.getComponent<Camera>();
   Camera* childView = self.child(0) ? self.child(0)->getComponent<Camera>() : nullptr;

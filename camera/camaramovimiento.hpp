@@ -3,20 +3,20 @@
 // without the sideways part, eases back to its start rotation after every shake, watches the
 // flying vehicle during a hard crash and hands its field of view to its first child's camera.
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
-class GameObject;
+class SceneObject;
 
 class camaramovimiento : public Script {
  public:
   // The camera object; the driving step and the contact responses shake it and set its field
   // of view, billboards face it.
-  static inline GameObject* cam = nullptr;
+  static inline SceneObject* cam = nullptr;
   static void resetStatics() { cam = nullptr; }
 
-  void start() override;
-  void lateUpdate() override;
+  void startUpStep() override;
+  void afterFrameStep() override;
 
  private:
   math::Vec3 posisionreset;

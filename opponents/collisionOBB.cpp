@@ -1,6 +1,6 @@
 #include "opponents/collisionOBB.hpp"
 
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/TypeRegistry.hpp"
 
 static const bool registered =
     registerType<collisionOBB>("collisionOBB", [](TypeBuilder<collisionOBB>& t) {

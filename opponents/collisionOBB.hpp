@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
-class GameObject;
+class SceneObject;
 
 // An oriented box: centre, unit axes and full extents (x along right, y up, z forward).
 struct OBB {
@@ -21,7 +21,7 @@ struct OBB {
 class collisionOBB : public Script {
  public:
   static inline std::vector<std::shared_ptr<OBB>> carrosOBB;  // Every registered box.
-  static inline std::vector<GameObject*> carrosTransOBB;      // Entry i registered box i.
+  static inline std::vector<SceneObject*> carrosTransOBB;     // Entry i registered box i.
   static void resetStatics() {
     carrosOBB.clear();
     carrosTransOBB.clear();
@@ -29,7 +29,7 @@ class collisionOBB : public Script {
 
   math::Vec3 tamano{1, 1, 1};  // Full size of the box.
   bool encollision = false;    // A contact was found (see the update rule).
-  GameObject* you = nullptr;   // Box object of the vehicle last touched.
+  SceneObject* you = nullptr;  // Box object of the vehicle last touched.
 
  private:
   std::shared_ptr<OBB> myOBB;

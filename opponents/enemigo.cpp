@@ -6,11 +6,11 @@
 #include <string>
 
 #include "camera/camara.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Physics.hpp"
-#include "platform/Texture.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
+#include "platform/physics/Physics.hpp"
+#include "platform/render/Texture.hpp"
 #include "race/Main.hpp"
 #include "ui/Popup.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -47,16 +47,16 @@ bool probeSees(const RayHit& hit) {
 
 }  // namespace
 
-void enemigo::start() {
+void enemigo::startUpStep() {
   health = 100;
   speed = 0;
   lap = 1;
   punto = 1;
-  enemyfakerotacion = gameObject().eulerAngles().y;
+  enemyfakerotacion = sceneObject().eulerAngles().y;
   waypoints = engine().findByPath("/_WayPoints");
-  capsula = gameObject().getComponent<CharacterCapsule>();
+  capsula = sceneObject().getComponent<CharacterCapsule>();
 
-  carroprincipal* jugador = gameObject().getComponent<carroprincipal>();
+  carroprincipal* jugador = sceneObject().getComponent<carroprincipal>();
   if (jugador && !relevo) {
     // The player's vehicle starts under the player's control with this driver asleep; the
     // player's controller reports a bad path itself.
@@ -68,12 +68,12 @@ void enemigo::start() {
   if (!capsula)
     std::fprintf(stderr,
                  "%s: enemigo: the vehicle has no CharacterCapsule and will drive through walls\n",
-                 gameObject().path().c_str());
+                 sceneObject().path().c_str());
   rutaValida = race_progress::acceptPath(*this, waypoints);
 }
 
-void enemigo::update() {
-  const float dt = engine().time.deltaTime;
+void enemigo::frameStep() {
+  const float dt = engine().time.frameTime;
   espera = carroprincipal::conteo >= 0;
   eliminacion(dt);
   velocidad(dt);
@@ -91,7 +91,7 @@ void enemigo::eliminacion(float dt) {
   }
   if (!eliminado) return;
   eliminadotiempo -= dt;
-  if (eliminadotiempo <= 0 && eliminadotiempo > -100) gameObject().setActive(false);
+  if (eliminadotiempo <= 0 && eliminadotiempo > -100) sceneObject().setActive(false);
 }
 
 void enemigo::anunciarEliminacion() {
@@ -124,9 +124,9 @@ void enemigo::velocidad(float dt) {
 }
 
 void enemigo::sonda(math::Vec3 direccionLocal, float lado, float dt) {
-  GameObject& o = gameObject();
-  std::optional<RayHit> hit = Physics::of(engine()).rayCast(
-      o.position(), o.transformDirection(direccionLocal), ProbeLength);
+  SceneObject& o = sceneObject();
+  std::optional<RayHit> hit =
+      Physics::of(engine()).rayCast(o.position(), o.toWorldDirection(direccionLocal), ProbeLength);
   if (!hit || !probeSees(*hit)) return;
   const float d = hit->distance;
   // Turn away from what the probe sees, the harder the nearer.
@@ -136,7 +136,7 @@ void enemigo::sonda(math::Vec3 direccionLocal, float lado, float dt) {
 }
 
 void enemigo::rumbo() {
-  GameObject& o = gameObject();
+  SceneObject& o = sceneObject();
   math::Vec3 e = o.eulerAngles();
   o.setEulerAngles({e.x, enemyfakerotacion, e.z});
   slowrotacion = slowrotacion - (slowrotacion - enemyfakerotacion);
@@ -150,13 +150,13 @@ void enemigo::mover(float dt) {
   if (capsula)
     capsula->move(desplazamiento);
   else
-    gameObject().setPosition(gameObject().position() + desplazamiento);
+    sceneObject().setPosition(sceneObject().position() + desplazamiento);
 }
 
 void enemigo::progreso() {
   if (!rutaValida) return;
   const int32_t n = static_cast<int32_t>(waypoints->childCount());
-  const math::Vec3 p = gameObject().position();
+  const math::Vec3 p = sceneObject().position();
   // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
   // child i is waypoint number i + 1; every child in reach counts, the last one decides.
   for (int32_t i = 0; i < n; ++i)
@@ -167,15 +167,15 @@ void enemigo::progreso() {
   // Last frame's value against the list sorted after last frame.
   posicion = race_progress::place(camara::distancias, puntoreal, posicion);
 
-  GameObject& siguiente =
+  SceneObject& siguiente =
       *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
   puntoreal = race_progress::value(punto, math::distance(siguiente.position(), p), lap);
 }
 
 void enemigo::reset() {
   if (!waypoints) return;
-  GameObject* ultimo = punto >= 1 ? waypoints->child(static_cast<size_t>(punto - 1)) : nullptr;
+  SceneObject* ultimo = punto >= 1 ? waypoints->child(static_cast<size_t>(punto - 1)) : nullptr;
   if (!ultimo) return;
-  gameObject().setPosition(ultimo->position());
-  gameObject().setEulerAngles(ultimo->eulerAngles());
+  sceneObject().setPosition(ultimo->position());
+  sceneObject().setEulerAngles(ultimo->eulerAngles());
 }

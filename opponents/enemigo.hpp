@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
 class CharacterCapsule;
-class GameObject;
+class SceneObject;
 
 class enemigo : public Script {
  public:
@@ -40,8 +40,8 @@ class enemigo : public Script {
   // of a race, so that the set-up does not hand the vehicle back to the player.
   bool relevo = false;
 
-  void start() override;
-  void update() override;
+  void startUpStep() override;
+  void frameStep() override;
   // Puts the vehicle back on the waypoint it reached last, with that waypoint's angles.
   void reset();
 
@@ -63,7 +63,7 @@ class enemigo : public Script {
   // The take-down popup when opponents are left.
   void anunciarEliminacion();
 
-  GameObject* waypoints = nullptr;
+  SceneObject* waypoints = nullptr;
   bool rutaValida = false;  // The path can be counted against (checked at set-up).
   CharacterCapsule* capsula = nullptr;
   float gravedad = -0.1f;

@@ -1,6 +1,6 @@
 #include "opponents/item.hpp"
 
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/TypeRegistry.hpp"
 
 static const bool registered = registerType<item>("item", [](TypeBuilder<item>& t) {
   registerEnumNames<itemType>({{"Turbo", 0}, {"Vida", 1}});

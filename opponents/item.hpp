@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
 enum class itemType : int32_t { Turbo = 0, Vida = 1 };
 

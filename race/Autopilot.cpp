@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "opponents/item.hpp"
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 namespace {
@@ -51,7 +51,7 @@ constexpr float LostDistance = 40;
 // reads a vehicle that no longer exists.
 struct Autopilot::Watch {
   bool stale = true;
-  GameObject* vehicle = nullptr;
+  SceneObject* vehicle = nullptr;
 };
 
 namespace {
@@ -59,7 +59,7 @@ namespace {
 struct SceneWatch : EngineModule {
   explicit SceneWatch(std::shared_ptr<Autopilot::Watch> w) : watch(std::move(w)) {}
   void scenesChanged() override { watch->stale = true; }
-  void objectDestroyed(GameObject& o) override {
+  void objectDestroyed(SceneObject& o) override {
     if (&o == watch->vehicle) watch->stale = true;
   }
   std::shared_ptr<Autopilot::Watch> watch;
@@ -75,17 +75,17 @@ Autopilot::~Autopilot() = default;
 bool Autopilot::refresh() {
   // A race scene switches off the candidate vehicles that were not chosen as it starts, after
   // the first look for the player's vehicle.
-  if (watch_->stale || !vehicle_ || !vehicle_->activeInHierarchy()) {
+  if (watch_->stale || !vehicle_ || !vehicle_->activeInTree()) {
     watch_->stale = false;
     controller_ = engine_.findComponent<carroprincipal>();
-    vehicle_ = controller_ ? &controller_->gameObject() : nullptr;
+    vehicle_ = controller_ ? &controller_->sceneObject() : nullptr;
     watch_->vehicle = vehicle_;
     path_.clear();
     segmentKnown_ = false;
-    if (GameObject* root = engine_.findByPath("/_WayPoints"))
+    if (SceneObject* root = engine_.findByPath("/_WayPoints"))
       for (size_t i = 0; i < root->childCount(); ++i) path_.push_back(root->child(i)->position());
   }
-  return vehicle_ && vehicle_->activeInHierarchy() && controller_->enabled() && path_.size() >= 2;
+  return vehicle_ && vehicle_->activeInTree() && controller_->enabled() && path_.size() >= 2;
 }
 
 size_t Autopilot::nearestSegment(math::Vec3 p) {

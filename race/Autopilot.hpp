@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Input.hpp"
-#include "platform/math.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/math/math.hpp"
 
 class Engine;
-class GameObject;
+class SceneObject;
 class carroprincipal;
 
 class Autopilot : public InputSource {
@@ -61,7 +61,7 @@ class Autopilot : public InputSource {
 
   Engine& engine_;
   std::shared_ptr<Watch> watch_;
-  GameObject* vehicle_ = nullptr;
+  SceneObject* vehicle_ = nullptr;
   carroprincipal* controller_ = nullptr;
   std::vector<math::Vec3> path_;  // Waypoint positions in child order (a closed loop).
   size_t segment_ = 0;

@@ -5,10 +5,10 @@
 #include "ads/AdsController.hpp"
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
-#include "platform/Engine.hpp"
-#include "platform/Gui.hpp"
-#include "platform/SavedStore.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/gui/Gui.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "race/timer.hpp"
 #include "ui/Finish.hpp"
 #include "ui/Popup.hpp"
@@ -78,7 +78,7 @@ void Main::resetStatics() {
   vidaS = false;
 }
 
-void Main::start() {
+void Main::startUpStep() {
   showads = AdsController::Instance();
   gamemode = gametype;
   terminado = false;
@@ -114,7 +114,7 @@ void Main::SurvivalStart() {
   item::Turbo = 100;
 }
 
-void Main::update() {
+void Main::frameStep() {
   Input& input = engine().input;
   if (input.keyPressed(Key::Escape)) engine().quit();
 
@@ -210,7 +210,7 @@ void Main::openFinish() {
   } else if (!finishMissingReported) {
     finishMissingReported = true;
     std::fprintf(stderr, "%s: Main: the race scene has no Finish script to open at the end\n",
-                 gameObject().path().c_str());
+                 sceneObject().path().c_str());
   }
 }
 
@@ -225,7 +225,7 @@ void Main::unlockTrack(const char* mensaje) {
 }
 
 void Main::handOver() {
-  GameObject* carro = carroprincipal::carro;
+  SceneObject* carro = carroprincipal::carro;
   if (!carro) return;
   carroprincipal* player = carro->getComponent<carroprincipal>();
   enemigo* driver = carro->getComponent<enemigo>();
@@ -246,7 +246,7 @@ Main::GaugeRects Main::gaugeRects(float W, float H) const {
   return r;
 }
 
-void Main::onGUI() {
+void Main::guiPass() {
   math::Rect screen = Gui::screenRect();
   GaugeRects r = gaugeRects(screen.width, screen.height);
   Gui::drawTexture(r.borde, progressBarEmptyBorde);

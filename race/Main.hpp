@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Component.hpp"
-#include "platform/Texture.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
+#include "platform/render/Texture.hpp"
 
 class AdsController;
 class Finish;
-class GameObject;
+class SceneObject;
 
 // Game mode of a race scene; only Circuito, Survival and Tiempo ever end.
 enum class GameType : int32_t {
@@ -76,10 +76,10 @@ class Main : public Script {
   // Asks for this race's one interstitial; later calls do nothing.
   void ShowAd();
 
-  void start() override;
-  void update() override;
+  void startUpStep() override;
+  void frameStep() override;
   // Draws the turbo gauge (the energy gauge in survival).
-  void onGUI() override;
+  void guiPass() override;
 
  private:
   // The gauge's border, background and fill rectangles for a W x H pixel screen.
@@ -97,7 +97,7 @@ class Main : public Script {
   Finish* finish = nullptr;
   AdsController* showads = nullptr;
   bool showOneTime = false;
-  GameObject* finishGO = nullptr;
+  SceneObject* finishGO = nullptr;
   float barDisplay = 20;
   bool tiempoterminado = false;
   bool finishMissingReported = false;

@@ -11,7 +11,7 @@
 class RaceReport::ContactCounter : public Component {
  public:
   int wallHits = 0, vehicleHits = 0;  // Reports since the report last looked.
-  void onControllerColliderHit(const ControllerHit& hit) override {
+  void onCapsuleContact(const CapsuleContact& hit) override {
     if (hit.tag == "borde")
       ++wallHits;
     else if (hit.tag == "Vehiculo" || hit.isCharacterCapsule)
@@ -58,12 +58,12 @@ RaceReport::RaceReport(Engine& engine) : engine_(engine) {}
 RaceReport::~RaceReport() = default;
 
 void RaceReport::findVehicles() {
-  std::vector<GameObject*> found = engine_.findAllWithTag("Vehiculo");
+  std::vector<SceneObject*> found = engine_.findAllWithTag("Vehiculo");
   if (found.empty()) return;
   found_ = true;
   if (Scene* s = engine_.activeScene()) scene_ = s->name;
   finish_ = engine_.findComponent<Finish>();
-  for (GameObject* o : found) {
+  for (SceneObject* o : found) {
     Vehicle v;
     v.object = o;
     v.name = o->name;
@@ -134,7 +134,7 @@ void RaceReport::watch(Vehicle& v, double now, float dt) {
   }
 }
 
-void RaceReport::afterLateUpdate() {
+void RaceReport::beforeGuiPass() {
   ++frames_;
   if (!found_) findVehicles();
   if (!found_) return;
@@ -143,7 +143,7 @@ void RaceReport::afterLateUpdate() {
     startTime_ = now;
     for (Vehicle& v : vehicles_) v.lastLapMark = now;
   }
-  for (Vehicle& v : vehicles_) watch(v, now, engine_.time.deltaTime);
+  for (Vehicle& v : vehicles_) watch(v, now, engine_.time.frameTime);
 
   if (!ended() && (Main::terminado || (finish_ && finish_->enabled()))) {
     endFrame_ = engine_.time.frameCount;
@@ -152,8 +152,8 @@ void RaceReport::afterLateUpdate() {
   }
 }
 
-void RaceReport::objectDestroyed(GameObject& object) {
-  if (finish_ && &finish_->gameObject() == &object) finish_ = nullptr;
+void RaceReport::objectDestroyed(SceneObject& object) {
+  if (finish_ && &finish_->sceneObject() == &object) finish_ = nullptr;
   for (Vehicle& v : vehicles_)
     if (v.object == &object) {
       v.object = nullptr;

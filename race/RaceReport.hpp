@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.hpp"
+#include "platform/core/Engine.hpp"
 
 class Finish;
 
@@ -36,15 +36,15 @@ class RaceReport : public EngineModule {
   // True once the race has ended (the finish screen is open or the race manager says so).
   bool ended() const { return endFrame_ != 0; }
 
-  void afterLateUpdate() override;
-  void objectDestroyed(GameObject& object) override;
+  void beforeGuiPass() override;
+  void objectDestroyed(SceneObject& object) override;
 
   // Counts the contacts of one vehicle's capsule; the report puts one on every vehicle.
   class ContactCounter;
 
  private:
   struct Vehicle {
-    GameObject* object = nullptr;  // Null once the vehicle has been destroyed.
+    SceneObject* object = nullptr;  // Null once the vehicle has been destroyed.
     std::string name;
     bool player = false;
     ContactCounter* counter = nullptr;

@@ -1,7 +1,7 @@
 #include "race/timer.hpp"
 
-#include "platform/TypeRegistry.hpp"
-#include "platform/UiText.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/gui/UiText.hpp"
 
 static const bool registered = registerType<timer>("timer", [](TypeBuilder<timer>& t) {
   t.field("skin", &timer::skin)
@@ -16,6 +16,6 @@ static const bool registered = registerType<timer>("timer", [](TypeBuilder<timer
   t.resetStatics(&timer::resetStatics);
 });
 
-void timer::start() {
+void timer::startUpStep() {
   TiempoS = tiempoLimite;
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/GuiSkin.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/gui/GuiSkin.hpp"
 
 class UiText;
 
@@ -26,7 +26,7 @@ class timer : public Script {
   bool mostrarCuandoNoSeaModoDeTiempo = false;  // Show the clock outside the time modes too.
   UiText* showTime = nullptr;                   // HUD text that receives the clock.
 
-  void start() override;
+  void startUpStep() override;
 
  private:
   std::string tiempo;

@@ -1,9 +1,9 @@
 #include "scenery/Caption.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/Gui.hpp"
-#include "platform/GuiSkin.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/gui/Gui.hpp"
+#include "platform/gui/GuiSkin.hpp"
 
 static const bool registered = registerType<Caption>("Caption", [](TypeBuilder<Caption>& t) {
   t.field("text", &Caption::text).field("rect", &Caption::rect).field("skin", &Caption::skin);
@@ -19,7 +19,7 @@ math::Rect onScreen(const math::Rect& f) {
 }
 }  // namespace
 
-void Caption::onGUI() {
+void Caption::guiPass() {
   Gui::setDepth(depth);
   if (skin) Gui::setSkin(skin);
   if (!text.empty()) Gui::label(onScreen(rect), text);

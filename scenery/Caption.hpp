@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
 struct GuiSkin;
 struct Texture;
@@ -22,7 +22,7 @@ class Caption : public Script {
   std::string opens;                                // Scene the button loads.
   int depth = 0;                                    // GUI depth (lower draws on top).
 
-  void onGUI() override;
+  void guiPass() override;
 
  private:
   bool held_ = false;

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/Engine.hpp"
-#include "platform/Material.hpp"
-#include "platform/MeshBuilder.hpp"
-#include "platform/MeshCollider.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/SceneLoader.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/SceneLoader.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/physics/MeshCollider.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshBuilder.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "scenery/TrackLayout.hpp"
 
 using math::Quat;
@@ -34,7 +34,7 @@ std::shared_ptr<Material> TrackBuilder::orDefault(const std::shared_ptr<Material
   return std::make_shared<Material>("lit");
 }
 
-void TrackBuilder::awake() {
+void TrackBuilder::creationStep() {
   try {
     layout_ = std::make_shared<TrackLayout>(TrackDescription::load(track));
     build();
@@ -45,9 +45,9 @@ void TrackBuilder::awake() {
 }
 
 namespace {
-GameObject& meshObject(Engine& e, const std::string& name, std::shared_ptr<Mesh> mesh,
-                       std::shared_ptr<Material> material, bool solid) {
-  GameObject& o = e.createObject(name);
+SceneObject& meshObject(Engine& e, const std::string& name, std::shared_ptr<Mesh> mesh,
+                        std::shared_ptr<Material> material, bool solid) {
+  SceneObject& o = e.createObject(name);
   auto& r = o.addComponent<MeshRenderer>();
   r.setMesh(mesh);
   r.setSharedMaterial(std::move(material));
@@ -60,44 +60,44 @@ void TrackBuilder::build() {
   Engine& e = engine();
   const TrackLayout& t = *layout_;
 
-  GameObject& road = meshObject(e, "Road", t.roadMesh(), orDefault(roadMaterial, "asphalt"), true);
+  SceneObject& road = meshObject(e, "Road", t.roadMesh(), orDefault(roadMaterial, "asphalt"), true);
   road.tag = "calle";
   road.layer = GroundLayer;
-  GameObject& kerbs = meshObject(e, "Kerbs", t.kerbMesh(), orDefault(kerbMaterial, "kerb"), true);
+  SceneObject& kerbs = meshObject(e, "Kerbs", t.kerbMesh(), orDefault(kerbMaterial, "kerb"), true);
   kerbs.tag = "calle";
   kerbs.layer = GroundLayer;
-  GameObject& walls =
+  SceneObject& walls =
       meshObject(e, "Barriers", t.wallMesh(), orDefault(wallMaterial, "barrier"), true);
   walls.tag = "borde";
 
   // The path every vehicle counts its progress on; children in driving order.
-  GameObject& path = e.createObject("_WayPoints");
+  SceneObject& path = e.createObject("_WayPoints");
   auto places = t.waypoints();
   for (size_t i = 0; i < places.size(); ++i) {
-    GameObject& wp = e.createObject(std::to_string(i + 1), &path);
+    SceneObject& wp = e.createObject(std::to_string(i + 1), &path);
     wp.setPosition(places[i].position);
     wp.setRotation(places[i].rotation);
   }
 
   auto slots = t.gridSlots(static_cast<int>(grid.size() + (candidates.empty() ? 0 : 1)));
-  auto place = [&](GameObject* o, const TrackPlace& slot) {
+  auto place = [&](SceneObject* o, const TrackPlace& slot) {
     if (!o) return;
     o->setPosition(slot.position);
     o->setRotation(slot.rotation);
   };
   for (size_t i = 0; i < grid.size(); ++i) place(grid[i], slots[i]);
-  for (GameObject* c : candidates) place(c, slots.back());
+  for (SceneObject* c : candidates) place(c, slots.back());
 
   if (!pickupPrefab.empty())
     for (const TrackPlace& p : t.pickupPlaces()) {
-      GameObject& o = e.sceneLoader().instantiatePrefab(pickupPrefab);
+      SceneObject& o = e.sceneLoader().instantiatePrefab(pickupPrefab);
       o.setPosition(p.position);
       o.setRotation(p.rotation);
     }
   if (!triggerPrefab.empty())
     for (const TrackTrigger& tr : t.description().triggers) {
       TrackSample s = t.sampleAt((tr.at + 0.0f) * t.length() + tr.length / 2);
-      GameObject& o = e.sceneLoader().instantiatePrefab(triggerPrefab);
+      SceneObject& o = e.sceneLoader().instantiatePrefab(triggerPrefab);
       o.setPosition(s.centre);
       o.setRotation(Quat::lookRotation(s.forward));
       o.setLocalScale({s.width + 6, 8, tr.length});
@@ -112,8 +112,8 @@ void TrackBuilder::buildScenery() {
   t.bounds(lo, hi);
 
   // Grass far beyond the barriers, a little below the road so it never shows through it.
-  GameObject& ground = meshObject(e, "Ground", e.assets.find<Mesh>("ground"),
-                                  orDefault(groundMaterial, "grass"), false);
+  SceneObject& ground = meshObject(e, "Ground", e.assets.find<Mesh>("ground"),
+                                   orDefault(groundMaterial, "grass"), false);
   ground.setPosition({(lo.x + hi.x) / 2, lo.y - 0.35f, (lo.z + hi.z) / 2});
   float half = std::max(hi.x - lo.x, hi.z - lo.z) / 2 + 400;
   ground.setLocalScale({half, 1, half});
@@ -127,13 +127,13 @@ void TrackBuilder::buildScenery() {
   for (float side : {-1.0f, 1.0f})
     b.block(0, {side * span - 0.35f, -0.35f}, {side * span + 0.35f, 0.35f}, top + 1.6f,
             {side * span - 0.3f, -0.3f}, {side * span + 0.3f, 0.3f});
-  GameObject& arch = e.createObject("StartArch");
+  SceneObject& arch = e.createObject("StartArch");
   arch.setPosition(s0.centre);
   arch.setRotation(Quat::lookRotation(s0.forward));
   auto& archRenderer = arch.addComponent<MeshRenderer>();
   archRenderer.setMesh(archMesh);
   archRenderer.setSharedMaterial(orDefault(nullptr, "arch_posts"));
-  GameObject& banner = e.createObject("Banner", &arch);
+  SceneObject& banner = e.createObject("Banner", &arch);
   banner.setLocalPosition({0, top + 0.8f, 0});
   banner.setLocalScale({span * 2, 1.6f, 1});
   auto& bannerRenderer = banner.addComponent<MeshRenderer>();
@@ -158,7 +158,7 @@ void TrackBuilder::buildScenery() {
     }
   }
   if (!treeMesh->positions.empty()) {
-    GameObject& trees = e.createObject("Trees");
+    SceneObject& trees = e.createObject("Trees");
     auto& r = trees.addComponent<MeshRenderer>();
     r.setMesh(treeMesh);
     r.setSharedMaterial(orDefault(treeMaterial, "tree"));
@@ -177,7 +177,7 @@ void TrackBuilder::buildScenery() {
              {p.x - r * 0.45f, p.z - r * 0.3f}, {p.x + r * 0.3f, p.z + r * 0.45f});
   }
   if (!rockMesh->positions.empty()) {
-    GameObject& rocks = e.createObject("Rocks");
+    SceneObject& rocks = e.createObject("Rocks");
     auto& r = rocks.addComponent<MeshRenderer>();
     r.setMesh(rockMesh);
     r.setSharedMaterial(std::make_shared<Material>("lit"));

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
-class GameObject;
+class SceneObject;
 class Material;
 class TrackLayout;
 
 class TrackBuilder : public Script {
  public:
   std::string track;                       // Description name under content/tracks/.
-  std::vector<GameObject*> grid;           // Vehicles put on the start grid, pole first.
-  std::vector<GameObject*> candidates;     // The player's candidate vehicles: all share the
+  std::vector<SceneObject*> grid;          // Vehicles put on the start grid, pole first.
+  std::vector<SceneObject*> candidates;    // The player's candidate vehicles: all share the
                                            // slot behind the grid (only one stays in the race).
   std::shared_ptr<Material> roadMaterial;  // Defaults: the "asphalt", "kerb", "barrier",
   std::shared_ptr<Material> kerbMaterial;  // "grass" and "tree" materials.
@@ -31,9 +31,9 @@ class TrackBuilder : public Script {
 
   static constexpr int GroundLayer = 12;  // Drivable surfaces; the opponents' shadow rays see it.
 
-  void awake() override;
+  void creationStep() override;
 
-  // The layout of the built track (null before awake or after a bad description).
+  // The layout of the built track (null before creationStep or after a bad description).
   const TrackLayout* layout() const { return layout_.get(); }
 
  private:

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/Assets.hpp"
-#include "platform/MeshBuilder.hpp"
+#include "platform/core/Assets.hpp"
+#include "platform/render/MeshBuilder.hpp"
 
 using math::Quat;
 using math::Vec2;

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Mesh.hpp"
-#include "platform/math.hpp"
+#include "platform/math/math.hpp"
+#include "platform/render/Mesh.hpp"
 
 struct TrackPoint {
   math::Vec3 position;  // Control point on the centre line (y is the road height).

@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/Engine.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
 
 // A scratch folder, removed when it goes (after the engine that uses it).
 struct ScratchDir {

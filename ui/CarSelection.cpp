@@ -1,9 +1,9 @@
 #include "ui/CarSelection.hpp"
 
 #include "ads/AdsController.hpp"
-#include "platform/Engine.hpp"
-#include "platform/SavedStore.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "ui/saved_keys.hpp"
 
 static const bool registered =
@@ -23,7 +23,7 @@ void CarSelection::Check_Car_Status(int i) {
 
 int CarSelection::Current_Car() const {
   for (size_t i = 0; i < car.size(); ++i)
-    if (car[i] && car[i]->activeInHierarchy()) return static_cast<int>(i);
+    if (car[i] && car[i]->activeInTree()) return static_cast<int>(i);
   return 0;
 }
 
@@ -33,7 +33,7 @@ Routine CarSelection::DelayMessage() {
   if (NotAvailable) NotAvailable->setActive(false);
 }
 
-void CarSelection::onDestroy() {
+void CarSelection::beforeDestroy() {
   // The advertising controller outlives this page; it must not reward a page that is gone.
   if (AdsController* ads = AdsController::Instance()) ads->forgetCarSelection(*this);
 }

@@ -6,23 +6,23 @@
 
 #include <vector>
 
-#include "platform/Component.hpp"
+#include "platform/core/Component.hpp"
 
-class GameObject;
+class SceneObject;
 
 class CarSelection : public Script {
  public:
-  std::vector<GameObject*> car;        // Vehicle display objects; the position is the number.
-  GameObject* btnStart = nullptr;      // Shown while the vehicle shown is unlocked.
-  GameObject* lockMenu = nullptr;      // Shown while it is locked.
-  GameObject* NotAvailable = nullptr;  // Notice that no video is ready.
+  std::vector<SceneObject*> car;        // Vehicle display objects; the position is the number.
+  SceneObject* btnStart = nullptr;      // Shown while the vehicle shown is unlocked.
+  SceneObject* lockMenu = nullptr;      // Shown while it is locked.
+  SceneObject* NotAvailable = nullptr;  // Notice that no video is ready.
 
   // Shows the start button when "UnlockCar" + i is non-zero, the lock panel otherwise.
   void Check_Car_Status(int i);
-  // Position of the first vehicle object active in the hierarchy; 0 if none is.
+  // Position of the first vehicle object active in the tree; 0 if none is.
   int Current_Car() const;
   // Shows the "no video yet" notice for one second of game time.
   Routine DelayMessage();
 
-  void onDestroy() override;
+  void beforeDestroy() override;
 };

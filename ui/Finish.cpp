@@ -1,6 +1,6 @@
 #include "ui/Finish.hpp"
 
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/TypeRegistry.hpp"
 
 static const bool registered = registerType<Finish>("Finish", [](TypeBuilder<Finish>& t) {
   t.field("youWinT", &Finish::youWinT).field("youLoseT", &Finish::youLoseT);

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Component.hpp"
-#include "platform/Texture.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
+#include "platform/render/Texture.hpp"
 
 class AdsController;
 

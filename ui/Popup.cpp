@@ -1,8 +1,8 @@
 #include "ui/Popup.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/Gui.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/gui/Gui.hpp"
 
 static const bool registered = registerType<Popup>("Popup", [](TypeBuilder<Popup>& t) {
   t.field("Skin", &Popup::Skin).field("showing", &Popup::showing);
@@ -68,12 +68,12 @@ void Popup::ShowPopup(const std::string& _mensaje, int position_y, std::shared_p
   show = true;
 }
 
-void Popup::start() {
+void Popup::startUpStep() {
   showing = false;
 }
 
-void Popup::update() {
-  animar(engine().time.deltaTime);
+void Popup::frameStep() {
+  animar(engine().time.frameTime);
 }
 
 void Popup::animar(float dt) {
@@ -104,7 +104,7 @@ void Popup::animar(float dt) {
   }
 }
 
-void Popup::onGUI() {
+void Popup::guiPass() {
   if (!showing) return;
   Gui::setSkin(Skin);
   Gui::setColor({1, 1, 1, alpha});

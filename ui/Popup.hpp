@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/GuiSkin.hpp"
-#include "platform/Texture.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/gui/GuiSkin.hpp"
+#include "platform/math/math.hpp"
+#include "platform/render/Texture.hpp"
 
 class Popup : public Script {
  public:
@@ -43,9 +43,9 @@ class Popup : public Script {
                                   // is set here to make room for the icon.
   bool showing = false;           // This instance draws the notification.
 
-  void start() override;
-  void update() override;
-  void onGUI() override;
+  void startUpStep() override;
+  void frameStep() override;
+  void guiPass() override;
   // One animation step of `dt` scaled seconds (the per-frame step with the frame's time).
   void animar(float dt);
 };

@@ -1,13 +1,13 @@
 #include "ui/carroseleccion.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/SavedStore.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/store/SavedStore.hpp"
 
 static const bool registered = registerType<carroseleccion>(
     "carroseleccion",
     [](TypeBuilder<carroseleccion>& t) { t.field("carronumero", &carroseleccion::carronumero); });
 
-void carroseleccion::start() {
-  gameObject().setActive(engine().store().getInt("Car", 0) == carronumero);
+void carroseleccion::startUpStep() {
+  sceneObject().setActive(engine().store().getInt("Car", 0) == carronumero);
 }

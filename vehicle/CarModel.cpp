@@ -1,10 +1,10 @@
 #include "vehicle/CarModel.hpp"
 
-#include "platform/Engine.hpp"
-#include "platform/Material.hpp"
-#include "platform/MeshBuilder.hpp"
-#include "platform/MeshRenderer.hpp"
-#include "platform/TypeRegistry.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshBuilder.hpp"
+#include "platform/render/MeshRenderer.hpp"
 
 using math::Color;
 using math::Vec2;
@@ -26,9 +26,9 @@ Color shade(Color c, float f) {
 }
 
 // One drawn part of the model: a child on the vehicle's layer showing `mesh`.
-GameObject& addPart(Engine& e, const char* name, GameObject& parent, std::shared_ptr<Mesh> mesh,
-                    std::shared_ptr<Material> material) {
-  GameObject& o = e.createObject(name, &parent);
+SceneObject& addPart(Engine& e, const char* name, SceneObject& parent, std::shared_ptr<Mesh> mesh,
+                     std::shared_ptr<Material> material) {
+  SceneObject& o = e.createObject(name, &parent);
   o.layer = parent.layer;
   auto& r = o.addComponent<MeshRenderer>();
   r.setMesh(std::move(mesh));
@@ -105,11 +105,11 @@ std::shared_ptr<Mesh> CarModel::buildWheel() const {
   return mesh;
 }
 
-void CarModel::awake() {
+void CarModel::creationStep() {
   Engine& e = engine();
   // Every part hangs under "Model", lowered so the wheels touch the ground.
-  GameObject& root = e.createObject("Model", &gameObject());
-  root.layer = gameObject().layer;
+  SceneObject& root = e.createObject("Model", &sceneObject());
+  root.layer = sceneObject().layer;
   root.setLocalPosition({0, -groundOffset, 0});
 
   auto paint = std::make_shared<Material>("lit");

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
 struct Mesh;
 
@@ -29,7 +29,7 @@ class CarModel : public Script {
   float groundOffset = 0;  // Height of the object's origin above the ground (the capsule's
                            // middle); the model is drawn that much below it.
 
-  void awake() override;
+  void creationStep() override;
 
   // The body mesh these numbers give (also used by tools and tests).
   std::shared_ptr<Mesh> buildBody() const;

@@ -8,12 +8,12 @@
 #include "camera/camaramovimiento.hpp"
 #include "opponents/collisionOBB.hpp"
 #include "opponents/item.hpp"
-#include "platform/Camera.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/Engine.hpp"
-#include "platform/ParticleEmitter.hpp"
-#include "platform/TypeRegistry.hpp"
-#include "platform/damped_approach.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+#include "platform/math/damped_approach.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/ParticleEmitter.hpp"
 #include "race/Main.hpp"
 #include "ui/Finish.hpp"
 #include "vehicle/race_progress.hpp"
@@ -98,8 +98,8 @@ void carroprincipal::resetStatics() {
 void carroprincipal::resetstatic() {
   choque = false;
   choquefuerte = false;
-  math::Vec3 e = gameObject().eulerAngles();
-  gameObject().setEulerAngles({0, e.y, e.z});
+  math::Vec3 e = sceneObject().eulerAngles();
+  sceneObject().setEulerAngles({0, e.y, e.z});
   choquerotacionz = choquerotacionx = choquerotaciony = 0;
   posicionBoost = 4;
   Sspeed = 0;
@@ -114,26 +114,26 @@ void carroprincipal::resetstatic() {
   steeringwheel = 0;
 }
 
-void carroprincipal::start() {
+void carroprincipal::startUpStep() {
   if (!(MaxSpeed > 0)) {
     // Every speed rule divides by the top speed.
     std::fprintf(stderr, "%s: carroprincipal: field MaxSpeed must be above 0 (is %g); using 300\n",
-                 gameObject().path().c_str(), MaxSpeed);
+                 sceneObject().path().c_str(), MaxSpeed);
     MaxSpeed = 300;
   }
-  capsula = gameObject().getComponent<CharacterCapsule>();
+  capsula = sceneObject().getComponent<CharacterCapsule>();
   if (!capsula)
     std::fprintf(stderr,
                  "%s: carroprincipal: the vehicle has no CharacterCapsule and will drive through "
                  "walls\n",
-                 gameObject().path().c_str());
+                 sceneObject().path().c_str());
   resetstatic();
   speed = 0;
   lap = 1;
   punto = 1;
-  myobb = gameObject().getComponentInChildren<collisionOBB>();
-  carro = &gameObject();
-  fakerotacion = gameObject().eulerAngles().y;
+  myobb = sceneObject().getComponentInTree<collisionOBB>();
+  carro = &sceneObject();
+  fakerotacion = sceneObject().eulerAngles().y;
   waypoints = engine().findByPath("/_WayPoints");
   rutaValida = race_progress::acceptPath(*this, waypoints);
   Sspeed = speed;
@@ -153,9 +153,9 @@ void carroprincipal::accelerate(float r, float dt) {
     speed = approach(speed, MaxSpeed * 0.25f, 1 - 0.5f * c, dt);
 }
 
-void carroprincipal::update() {
+void carroprincipal::frameStep() {
   Engine& e = engine();
-  const float dt = e.time.deltaTime;
+  const float dt = e.time.frameTime;
   Input& in = e.input;
 
   retencion(dt);
@@ -196,7 +196,7 @@ void carroprincipal::update() {
 
   viajar(dt);
 
-  newposy = gameObject().position().y;
+  newposy = sceneObject().position().y;
   actualspeed = velocidadCapsula().length();
   if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
 
@@ -265,8 +265,8 @@ void carroprincipal::girar(float dt, bool derecha, bool izquierda) {
     fakerotacion += steering * dt * 50;
   }
 
-  math::Vec3 e = gameObject().eulerAngles();
-  gameObject().setEulerAngles({e.x, fakerotacion, e.z});
+  math::Vec3 e = sceneObject().eulerAngles();
+  sceneObject().setEulerAngles({e.x, fakerotacion, e.z});
 
   // The travel heading trails the body: slowly at top speed, fast when slow.
   float rate = speed != 0 ? std::min(MaxSpeed / (speed * 0.15f), 40.0f) : 40.0f;
@@ -292,23 +292,23 @@ void carroprincipal::reponer() {
   int n = waypoints ? static_cast<int>(waypoints->childCount()) : 0;
   int k = punto < n ? punto : punto - 1;
   if (k >= 0 && k < n) {
-    GameObject* wp = waypoints->child(static_cast<size_t>(k));
-    gameObject().setPosition(wp->position());
-    gameObject().setEulerAngles(wp->eulerAngles());
+    SceneObject* wp = waypoints->child(static_cast<size_t>(k));
+    sceneObject().setPosition(wp->position());
+    sceneObject().setEulerAngles(wp->eulerAngles());
   }
-  fakerotacion = gameObject().eulerAngles().y;
+  fakerotacion = sceneObject().eulerAngles().y;
   slowrotacion = fakerotacion;
   choquefuerte = false;
-  math::Vec3 e = gameObject().eulerAngles();
-  gameObject().setEulerAngles({0, e.y, e.z});
+  math::Vec3 e = sceneObject().eulerAngles();
+  sceneObject().setEulerAngles({0, e.y, e.z});
   speed = MaxSpeed / 3;
 }
 
 void carroprincipal::progreso() {
   const int32_t n = static_cast<int32_t>(waypoints->childCount());
-  const math::Vec3 p = gameObject().position();
+  const math::Vec3 p = sceneObject().position();
   // The player reaches waypoints by the distance on the map, whatever the height difference.
-  auto horizontal = [&](const GameObject& wp) {
+  auto horizontal = [&](const SceneObject& wp) {
     math::Vec3 w = wp.position();
     return std::sqrt((w.x - p.x) * (w.x - p.x) + (w.z - p.z) * (w.z - p.z));
   };
@@ -322,7 +322,7 @@ void carroprincipal::progreso() {
   const std::vector<float>& distancias = camara::distancias;
   posicion = race_progress::place(distancias, puntoreal, posicion);
 
-  GameObject& siguiente =
+  SceneObject& siguiente =
       *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
   puntoreal = race_progress::value(punto, horizontal(siguiente), lap);
 
@@ -344,8 +344,8 @@ void carroprincipal::mover(math::Vec3 displacement) {
     capsula->move(displacement);
     return;
   }
-  gameObject().setPosition(gameObject().position() + displacement);
-  float dt = engine().time.deltaTime;
+  sceneObject().setPosition(sceneObject().position() + displacement);
+  float dt = engine().time.frameTime;
   velocidadSinCapsula = dt > 0 ? displacement / dt : math::Vec3::zero();
 }
 

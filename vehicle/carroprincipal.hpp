@@ -16,31 +16,31 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Component.hpp"
-#include "platform/math.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/math/math.hpp"
 
 class CharacterCapsule;
-class GameObject;
+class SceneObject;
 class collisionOBB;
 
 class carroprincipal : public Script {
  public:
   // ---- Race-wide vehicle state ----
-  static inline bool choque = false;          // A wall contact waits to be resolved.
-  static inline bool choquefuerte = false;    // Hard crash: flying until put back on the track.
-  static inline math::Vec3 choquedireccion;   // Last wall contact normal x 0.25.
-  static inline float choquerotacionz = 0;    // Roll kick of a contact or a crash.
-  static inline float choquerotacionx = 0;    // Chassis pitch during a crash, 0..15.
-  static inline float choquerotaciony = 0;    // Spin direction of a crash, +1 or -1.
-  static inline math::Vec3 choquemovimiento;  // Crash flight velocity, world units per second.
-  static inline GameObject* carro = nullptr;  // The player's vehicle object.
-  static inline int32_t posicionBoost = 4;    // Vehicles behind the player.
-  static inline float cfield = 0;             // Base field of view of the race camera.
-  static inline math::Vec3 suelonormal;       // Ground normal (unused).
-  static inline float Sspeed = 0;             // The player's speed, published every step.
-  static inline float Smaxspeed = 300;        // The player's top speed, published with it.
-  static inline float fakerotacion = 0;       // Steered heading, degrees, not wrapped.
-  static inline int32_t lap = 1;              // The player's current lap.
+  static inline bool choque = false;           // A wall contact waits to be resolved.
+  static inline bool choquefuerte = false;     // Hard crash: flying until put back on the track.
+  static inline math::Vec3 choquedireccion;    // Last wall contact normal x 0.25.
+  static inline float choquerotacionz = 0;     // Roll kick of a contact or a crash.
+  static inline float choquerotacionx = 0;     // Chassis pitch during a crash, 0..15.
+  static inline float choquerotaciony = 0;     // Spin direction of a crash, +1 or -1.
+  static inline math::Vec3 choquemovimiento;   // Crash flight velocity, world units per second.
+  static inline SceneObject* carro = nullptr;  // The player's vehicle object.
+  static inline int32_t posicionBoost = 4;     // Vehicles behind the player.
+  static inline float cfield = 0;              // Base field of view of the race camera.
+  static inline math::Vec3 suelonormal;        // Ground normal (unused).
+  static inline float Sspeed = 0;              // The player's speed, published every step.
+  static inline float Smaxspeed = 300;         // The player's top speed, published with it.
+  static inline float fakerotacion = 0;        // Steered heading, degrees, not wrapped.
+  static inline int32_t lap = 1;               // The player's current lap.
   static inline std::string posicionshow = "4/4";  // Place label.
   static inline std::string lapshow = "1/2";       // Lap label.
   static inline float steering = 0;       // About -2..2 (keys, touch), x4 acceleration (tilt).
@@ -51,23 +51,23 @@ class carroprincipal : public Script {
   static void resetStatics();
 
   // ---- Content ----
-  GameObject* sonidochoque = nullptr;  // Unused.
-  float velocidady = 0;                // Fall speed, units per second (set to 10 every step).
-  float MaxSpeed = 300;                // Top speed, speed units.
-  float acceleracion = 20;             // Speed units per second (doubled on the throttle).
-  float speed = 0;                     // Current speed, speed units.
-  float rotateSpeed = 3;               // Unused.
-  float slowrotacion = 0;              // Travel heading, degrees; lags `fakerotacion`.
-  int32_t punto = 1;                   // Number of the waypoint last reached.
-  float puntoreal = 0;                 // Progress value ranked by the standings.
-  int32_t posicion = 1;                // Place, 1 = leader.
-  float freno = 1;                     // Brake factor: 1 free running, 0 standing.
-  GameObject* chispas = nullptr;       // Spark emitter object.
-  float turboboost = 0;                // Turbo bonus added to `speed` for travel.
-  float cdelay = 0;                    // Spark timer of an empty survival energy.
+  SceneObject* sonidochoque = nullptr;  // Unused.
+  float velocidady = 0;                 // Fall speed, units per second (set to 10 every step).
+  float MaxSpeed = 300;                 // Top speed, speed units.
+  float acceleracion = 20;              // Speed units per second (doubled on the throttle).
+  float speed = 0;                      // Current speed, speed units.
+  float rotateSpeed = 3;                // Unused.
+  float slowrotacion = 0;               // Travel heading, degrees; lags `fakerotacion`.
+  int32_t punto = 1;                    // Number of the waypoint last reached.
+  float puntoreal = 0;                  // Progress value ranked by the standings.
+  int32_t posicion = 1;                 // Place, 1 = leader.
+  float freno = 1;                      // Brake factor: 1 free running, 0 standing.
+  SceneObject* chispas = nullptr;       // Spark emitter object.
+  float turboboost = 0;                 // Turbo bonus added to `speed` for travel.
+  float cdelay = 0;                     // Spark timer of an empty survival energy.
 
-  void start() override;
-  void update() override;
+  void startUpStep() override;
+  void frameStep() override;
 
   // The race camera's field of view this step asks for: the base plus the turbo term.
   float campoVision() const;
@@ -102,9 +102,9 @@ class carroprincipal : public Script {
   CharacterCapsule* capsula = nullptr;
   math::Vec3 velocidadSinCapsula;  // Velocity of the last move of a vehicle without a capsule.
   collisionOBB* myobb = nullptr;
-  GameObject* _main = nullptr;
+  SceneObject* _main = nullptr;
   math::Vec3 choquepunto;
-  GameObject* waypoints = nullptr;
+  SceneObject* waypoints = nullptr;
   bool rutaValida = false;  // The path can be counted against (checked at start-up).
   float steeringMax = 1.5f;
   float oldspeed = 0;

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "platform/Engine.hpp"
-#include "platform/SceneLoader.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/core/SceneLoader.hpp"
 
 namespace race_progress {
 
-std::string pathProblem(const GameObject* root) {
+std::string pathProblem(const SceneObject* root) {
   if (!root) return "/_WayPoints: there is no waypoint path";
   if (root->childCount() == 0) return root->path() + ": the waypoint path has no waypoints";
   for (size_t i = 0; i < root->childCount(); ++i) {
-    const GameObject& wp = *root->child(i);
+    const SceneObject& wp = *root->child(i);
     std::string expected = std::to_string(i + 1);
     if (wp.name != expected)
       return wp.path() + ": waypoint " + std::to_string(i + 1) + " of " +
@@ -21,15 +21,15 @@ std::string pathProblem(const GameObject* root) {
   return {};
 }
 
-bool acceptPath(Component& script, const GameObject* root) {
-  Scene* scene = root ? root->scene() : script.gameObject().scene();
+bool acceptPath(Component& script, const SceneObject* root) {
+  Scene* scene = root ? root->scene() : script.sceneObject().scene();
   std::string sceneName = scene ? scene->name : std::string("?");
   if (!root) {
     // A scene without any path is not a race (a test track, a showroom): the vehicle drives
     // but counts nothing.
     std::fprintf(stderr,
                  "error: scene \"%s\": no waypoint path /_WayPoints; %s counts no progress\n",
-                 sceneName.c_str(), script.gameObject().path().c_str());
+                 sceneName.c_str(), script.sceneObject().path().c_str());
     return false;
   }
   std::string problem = pathProblem(root);

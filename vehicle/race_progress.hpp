@@ -11,7 +11,7 @@
 #include <vector>
 
 class Component;
-class GameObject;
+class SceneObject;
 
 namespace race_progress {
 
@@ -21,14 +21,14 @@ inline constexpr float Reach = 20;
 
 // What is wrong with the path under `root` for counting progress, naming the waypoint; empty
 // when the path is usable (at least one child, named "1" … "N" in child order).
-std::string pathProblem(const GameObject* root);
+std::string pathProblem(const SceneObject* root);
 
 // Checks the path of the race scene that holds `script`. A bad path (no waypoints, or names
 // that are not 1 … N in child order) rejects the scene: one error line naming the scene and the
 // waypoint, the scene's objects switched off and the failure recorded as the scene loader's
 // last error. A missing path gives one error line and no rejection. Returns true when the path
 // is usable.
-bool acceptPath(Component& script, const GameObject* root);
+bool acceptPath(Component& script, const SceneObject* root);
 
 // Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half
 // of the lap (above count / 2) into the start zone (1 or 2) completes a lap, the way back

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/AdsModule.hpp"
-#include "platform/AdsSdk.hpp"
-#include "platform/SavedStore.hpp"
+#include "platform/ads_sdk/AdsModule.hpp"
+#include "platform/ads_sdk/AdsSdk.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/CarSelection.hpp"
 #include "ui/saved_keys.hpp"
@@ -19,7 +19,7 @@ constexpr int LoadFrames = 40;  // Loads take 0.5 s here; a little more than tha
 // An advertising stand-in whose loads always succeed after 0.5 s, and the controller on it.
 struct Ads : GameTest {
   AdsSdk& sdk = addSdk();
-  GameObject& holder = engine.createObject("Ads");
+  SceneObject& holder = engine.createObject("Ads");
   AdsController& ads = holder.addComponent<AdsController>();
 
   AdsSdk& addSdk() {
@@ -36,11 +36,11 @@ struct Ads : GameTest {
 
 // The car-selection page with four vehicles, vehicle `shown` on display and locked.
 struct CarPage {
-  GameObject& page;
+  SceneObject& page;
   CarSelection& selection;
-  GameObject& start;
-  GameObject& lock;
-  GameObject& notice;
+  SceneObject& start;
+  SceneObject& lock;
+  SceneObject& notice;
 
   CarPage(Engine& e, int shown)
       : page(e.createObject("CarSelection")),
@@ -49,7 +49,7 @@ struct CarPage {
         lock(e.createObject("Lock", &page)),
         notice(e.createObject("NotAvailable", &page)) {
     for (int i = 0; i < 4; ++i) {
-      GameObject& car = e.createObject("Car" + std::to_string(i), &page);
+      SceneObject& car = e.createObject("Car" + std::to_string(i), &page);
       car.setActive(i == shown);
       selection.car.push_back(&car);
     }
@@ -145,8 +145,8 @@ TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
   EXPECT_NE(log.find("HandleRewardBasedVideoClosed event received\n"), std::string::npos);
   EXPECT_EQ(engine.store().getInt(saved_keys::unlockCar(3), 0), 1);
   EXPECT_FALSE(engine.store().hasKey(saved_keys::unlockCar(0)));
-  EXPECT_TRUE(page.start.activeSelf());
-  EXPECT_FALSE(page.lock.activeSelf());
+  EXPECT_TRUE(page.start.activeFlag());
+  EXPECT_FALSE(page.lock.activeFlag());
 }
 
 TEST_F(Ads, NoVideoReadyShowsTheNoticeForASecondAndAsksForAnother) {
@@ -154,12 +154,12 @@ TEST_F(Ads, NoVideoReadyShowsTheNoticeForASecondAndAsksForAnother) {
   frames(1);
   ads.ShowRewardBasedVideo(page.page);
   EXPECT_FALSE(sdk.fullScreenAdShowing());
-  EXPECT_TRUE(page.notice.activeSelf());
+  EXPECT_TRUE(page.notice.activeFlag());
   EXPECT_TRUE(sdk.rewardedVideo().isLoading());
   frames(30);
-  EXPECT_TRUE(page.notice.activeSelf());
+  EXPECT_TRUE(page.notice.activeFlag());
   frames(35);
-  EXPECT_FALSE(page.notice.activeSelf());
+  EXPECT_FALSE(page.notice.activeFlag());
   // Loaded by now: a second press plays it.
   ads.ShowRewardBasedVideo(page.page);
   EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::RewardedVideo);
@@ -185,7 +185,7 @@ TEST_F(Ads, APageLeftBehindIsNoLongerRewarded) {
 TEST_F(Ads, ASecondControllerRemovesItselfAndTheFirstOutlivesSceneLoads) {
   frames(1);
   ASSERT_EQ(AdsController::Instance(), &ads);
-  GameObject& other = engine.createObject("MoreAds");
+  SceneObject& other = engine.createObject("MoreAds");
   other.addComponent<AdsController>();
   frames(1);
   EXPECT_EQ(AdsController::Instance(), &ads);

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/Texture.hpp"
+#include "platform/render/Texture.hpp"
 
 // Runs the game in a window (under a virtual X server in CI) and looks at the picture it made.
 TEST(ShowroomScreenshot, ShowsTheCarsTheTitleTheCaptionAndTheButton) {

@@ -7,7 +7,7 @@
 
 #include "camera/camara.hpp"
 #include "opponents/enemigo.hpp"
-#include "platform/SceneLoader.hpp"
+#include "platform/core/SceneLoader.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -18,13 +18,13 @@ namespace {
 class StandingsWatcher : public Script {
  public:
   std::vector<std::vector<float>> seen;
-  void update() override { seen.push_back(camara::distancias); }
+  void frameStep() override { seen.push_back(camara::distancias); }
 };
 
 // Four vehicles tagged "Vehiculo" (the player's and three opponents, none moving), the rig
 // and a "pause" scene in the build list.
 struct Standings : GameTest {
-  GameObject& player = vehicle("Player");
+  SceneObject& player = vehicle("Player");
   carroprincipal& controller = player.addComponent<carroprincipal>();
   enemigo& dormant = player.addComponent<enemigo>();
   std::vector<enemigo*> rivals{&opponent("Rival1"), &opponent("Rival2"), &opponent("Rival3")};
@@ -36,8 +36,8 @@ struct Standings : GameTest {
     engine.sceneLoader().setBuildList(
         {BuildEntry{0, "pause", RACER_SOURCE_DIR "/content/scenes/pause.json", {}}});
   }
-  GameObject& vehicle(const std::string& name) {
-    GameObject& o = engine.createObject(name);
+  SceneObject& vehicle(const std::string& name) {
+    SceneObject& o = engine.createObject(name);
     o.tag = "Vehiculo";
     return o;
   }
@@ -66,7 +66,7 @@ TEST_F(Standings, AreSortedHighestFirstWhateverTheOrderOfTheVehicles) {
   rivals[0]->puntoreal = 20100.25f;  // A lap ahead with a lower waypoint number.
   rivals[1]->puntoreal = 10900;
   rivals[2]->puntoreal = 10100;
-  rig.lateUpdate();
+  rig.afterFrameStep();
   EXPECT_EQ(camara::distancias, (std::vector<float>{20100.25f, 10900, 10300.5f, 10100}));
 }
 
@@ -76,14 +76,14 @@ TEST_F(Standings, AVehicleWithoutAnEnabledControllerKeepsTheValueSortedIntoItsEn
   rivals[0]->puntoreal = 300;
   rivals[1]->puntoreal = 200;
   rivals[2]->puntoreal = 100;
-  rig.lateUpdate();
+  rig.afterFrameStep();
   ASSERT_EQ(camara::distancias, (std::vector<float>{400, 300, 200, 100}));
 
   // Rival3 (entry 3) stops counting; the player moves ahead to 500. Entry 3 keeps the 100 the
   // last sort left there.
   rivals[2]->setEnabled(false);
   controller.puntoreal = 500;
-  rig.lateUpdate();
+  rig.afterFrameStep();
   EXPECT_EQ(camara::distancias, (std::vector<float>{500, 300, 200, 100}));
 }
 
@@ -93,7 +93,7 @@ TEST_F(Standings, AfterTheHandOverThePlayersEntryComesFromItsDriver) {
   dormant.setEnabled(true);
   dormant.puntoreal = 777;
   controller.puntoreal = 111;
-  rig.lateUpdate();
+  rig.afterFrameStep();
   EXPECT_EQ(camara::distancias.front(), 777);
 }
 

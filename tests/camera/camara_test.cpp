@@ -5,8 +5,8 @@
 #include "camera/billboard.hpp"
 #include "camera/camaramovimiento.hpp"
 #include "opponents/item.hpp"
-#include "platform/Camera.hpp"
-#include "platform/CharacterCapsule.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
+#include "platform/render/Camera.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -15,9 +15,9 @@ namespace {
 
 // The rig following a vehicle object, with the camera object at local (2, 3, -6) in it.
 struct RaceCamera : GameTest {
-  GameObject& car = engine.createObject("Player");
-  GameObject& rig = engine.createObject("Rig");
-  GameObject& camObject = engine.createObject("Camera", &rig);
+  SceneObject& car = engine.createObject("Player");
+  SceneObject& rig = engine.createObject("Rig");
+  SceneObject& camObject = engine.createObject("Camera", &rig);
   camara& follow = addRig();
   camaramovimiento& mover = addCamera();
 
@@ -79,7 +79,7 @@ TEST_F(RaceCamera, AShakeEasesBackToTheStartRotation) {
 }
 
 TEST_F(RaceCamera, BillboardsFaceTheCamera) {
-  GameObject& label = engine.createObject("Label");
+  SceneObject& label = engine.createObject("Label");
   label.setPosition({4, 0, 10});
   label.addComponent<billboard>();
   frames(2);
@@ -90,7 +90,7 @@ TEST_F(RaceCamera, BillboardsFaceTheCamera) {
 TEST_F(RaceCamera, TheDrivingStepsFieldOfViewReachesTheChildCameraInTheSameFrame) {
   Camera& view = camObject.addComponent<Camera>();
   view.fieldOfView = 55;
-  GameObject& inner = engine.createObject("Inner", &camObject);
+  SceneObject& inner = engine.createObject("Inner", &camObject);
   Camera& innerView = inner.addComponent<Camera>();
   engine.createObject("_MainGame").addComponent<Main>();
   car.addComponent<CharacterCapsule>();

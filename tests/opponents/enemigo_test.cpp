@@ -6,8 +6,8 @@
 #include <string>
 
 #include "camera/camara.hpp"
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterCapsule.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/Finish.hpp"
@@ -23,25 +23,25 @@ constexpr float Dt = 1.0f / 60;
 // vehicles; no player controller counts the hold down, so tests set `conteo` themselves.
 struct Opponent : GameTest {
   Main& manager = engine.createObject("_MainGame").addComponent<Main>();
-  GameObject& path = makePath();
-  GameObject& car = makeCar("Rival");
+  SceneObject& path = makePath();
+  SceneObject& car = makeCar("Rival");
   enemigo& driver = car.addComponent<enemigo>();
 
   Opponent() {
-    GameObject& road = engine.createObject("Road");
+    SceneObject& road = engine.createObject("Road");
     road.tag = "calle";
     road.setPosition({0, -0.5f, 0});
     road.addComponent<BoxCollider>().size = {4000, 1, 4000};
     camara::distancias = {40, 30, 20, 10};
   }
-  GameObject& makePath() {
-    GameObject& p = engine.createObject("_WayPoints");
+  SceneObject& makePath() {
+    SceneObject& p = engine.createObject("_WayPoints");
     for (int i = 0; i < 5; ++i)
       engine.createObject(std::to_string(i + 1), &p).setPosition({0, 1, 500.0f + 300 * i});
     return p;
   }
-  GameObject& makeCar(const std::string& name) {
-    GameObject& c = engine.createObject(name);
+  SceneObject& makeCar(const std::string& name) {
+    SceneObject& c = engine.createObject(name);
     c.tag = "Vehiculo";
     c.setPosition({0, 0.1f, 0});
     CharacterCapsule& capsule = c.addComponent<CharacterCapsule>();
@@ -52,8 +52,8 @@ struct Opponent : GameTest {
   // A wall tagged `tag` that the left (or the right) probe of the opponent, turned to heading
   // 45 degrees, meets straight on `d` units away: the left probe then points along +z and the
   // right one along +x.
-  GameObject& wallAt(float d, bool left, const std::string& tag = "borde") {
-    GameObject& w = engine.createObject("Wall");
+  SceneObject& wallAt(float d, bool left, const std::string& tag = "borde") {
+    SceneObject& w = engine.createObject("Wall");
     w.tag = tag;
     w.setPosition(left ? math::Vec3{0, 0, d + 0.5f} : math::Vec3{d + 0.5f, 0, 0});
     w.addComponent<BoxCollider>().size = left ? math::Vec3{40, 10, 1} : math::Vec3{1, 10, 40};
@@ -79,7 +79,7 @@ TEST_F(Opponent, SetUpStartsAFreshRaceOnTheVehiclesHeading) {
 }
 
 TEST_F(Opponent, OnThePlayersVehicleTheDriverSleepsAndWakesThePlayersController) {
-  GameObject& mine = makeCar("Player");
+  SceneObject& mine = makeCar("Player");
   carroprincipal& player = mine.addComponent<carroprincipal>();
   player.setEnabled(false);
   enemigo& dormant = mine.addComponent<enemigo>();
@@ -109,10 +109,10 @@ TEST_F(Opponent, AProbeHitSixUnitsAwayTurnsFortyDegreesPerSecondAwayFromIt) {
                  Case{true, "calle", 0}}) {
     car.setEulerAngles({0, 45, 0});
     driver.enemyfakerotacion = 45;  // Also what the set-up of the first frame takes.
-    GameObject& wall = wallAt(6, c.left, c.tag);
+    SceneObject& wall = wallAt(6, c.left, c.tag);
     frames(1);
     EXPECT_NEAR((driver.enemyfakerotacion - 45) / Dt, c.turnPerSecond, 1e-3f) << c.tag;
-    engine.destroyImmediate(wall);
+    engine.destroyNow(wall);
   }
 }
 
@@ -235,7 +235,7 @@ struct TakeDowns : Opponent {
     camara::distancias = {50, 40, 30, 20, 10};
   }
   enemigo& rival(const std::string& name) {
-    GameObject& c = makeCar(name);
+    SceneObject& c = makeCar(name);
     c.setPosition({20.0f * static_cast<float>(name.back() - '0'), 0.1f, 0});
     return c.addComponent<enemigo>();
   }
@@ -276,11 +276,11 @@ TEST_F(TakeDowns, ATakenDownOpponentCoastsToAStopAndIsSwitchedOffFiveSecondsLate
   rivals[1]->health = -5;
   frames(60);
   EXPECT_LT(rivals[1]->speed, racing * 0.4f);
-  EXPECT_TRUE(rivals[1]->gameObject().activeSelf());
+  EXPECT_TRUE(rivals[1]->sceneObject().activeFlag());
   frames(4 * 60 - 2);
-  EXPECT_TRUE(rivals[1]->gameObject().activeSelf());
+  EXPECT_TRUE(rivals[1]->sceneObject().activeFlag());
   frames(3);
-  EXPECT_FALSE(rivals[1]->gameObject().activeSelf());
+  EXPECT_FALSE(rivals[1]->sceneObject().activeFlag());
   // Its driver stays enabled, so the standings keep its last value.
   EXPECT_TRUE(rivals[1]->enabled());
 }
@@ -289,7 +289,7 @@ namespace {
 
 // The player's vehicle carrying its dormant driver, in a one-lap circuit race.
 struct HandOver : Opponent {
-  GameObject& mine = makeCar("Player");
+  SceneObject& mine = makeCar("Player");
   carroprincipal& player = mine.addComponent<carroprincipal>();
   enemigo& dormant = addDormant();
   HandOver() {
@@ -327,7 +327,7 @@ using HandOverOrder = GameTest;
 
 TEST_F(HandOverOrder, TheWokenDriverDoesNotHandTheVehicleBackWhateverTheOrderOfTheScripts) {
   // The player's vehicle before the race manager: its controller steps first in every frame.
-  GameObject& mine = engine.createObject("Player");
+  SceneObject& mine = engine.createObject("Player");
   mine.addComponent<CharacterCapsule>();
   carroprincipal& player = mine.addComponent<carroprincipal>();
   enemigo& dormant = mine.addComponent<enemigo>();

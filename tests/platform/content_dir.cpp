@@ -1,4 +1,4 @@
-#include "content_dir.hpp"
+#include "tests/platform/content_dir.hpp"
 
 #include <cstdlib>
 #include <fstream>

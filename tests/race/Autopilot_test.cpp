@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "opponents/item.hpp"
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterCapsule.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -20,17 +20,17 @@ namespace {
 // laid out by each test. The autopilot is plugged in as an input overlay.
 struct AutopilotTest : GameTest {
   Main& manager = engine.createObject("_MainGame").addComponent<Main>();
-  GameObject& path = engine.createObject("_WayPoints");
-  GameObject& car = makeCar();
+  SceneObject& path = engine.createObject("_WayPoints");
+  SceneObject& car = makeCar();
   carroprincipal& player = addPlayer();
   Autopilot& pilot = addPilot();
 
-  GameObject& makeCar() {
-    GameObject& road = engine.createObject("Road");
+  SceneObject& makeCar() {
+    SceneObject& road = engine.createObject("Road");
     road.tag = "calle";
     road.setPosition({0, -0.5f, 0});
     road.addComponent<BoxCollider>().size = {4000, 1, 4000};
-    GameObject& c = engine.createObject("Player");
+    SceneObject& c = engine.createObject("Player");
     c.setPosition({0, 0.1f, 0});
     c.addComponent<CharacterCapsule>().center = {0, 1, 0};
     return c;
@@ -130,14 +130,14 @@ TEST_F(AutopilotTest, LetsGoOfItsKeysWhenNoPlayerIsDriving) {
   player.setEnabled(false);  // The race is over: the computer driver has the vehicle.
   frames(1);
   for (Key k : {Key::Left, Key::Right, Key::Down, Key::X}) EXPECT_FALSE(engine.input.keyHeld(k));
-  engine.destroyImmediate(car);
+  engine.destroyNow(car);
   frames(1);
   for (Key k : {Key::Left, Key::Right, Key::Down, Key::X}) EXPECT_FALSE(engine.input.keyHeld(k));
 }
 
 TEST_F(AutopilotTest, DrivesTheCandidateVehicleThatStaysInTheRace) {
   layStraight();
-  GameObject& chosen = engine.createObject("Chosen");
+  SceneObject& chosen = engine.createObject("Chosen");
   chosen.setPosition({-6, 0.1f, 40});
   chosen.addComponent<CharacterCapsule>().center = {0, 1, 0};
   chosen.addComponent<carroprincipal>().MaxSpeed = 1850;

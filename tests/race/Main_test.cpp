@@ -7,10 +7,10 @@
 #include "ads/AdsController.hpp"
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
-#include "platform/AdsModule.hpp"
-#include "platform/AdsSdk.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/SavedStore.hpp"
+#include "platform/ads_sdk/AdsModule.hpp"
+#include "platform/ads_sdk/AdsSdk.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "race/timer.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/Finish.hpp"
@@ -25,7 +25,7 @@ namespace {
 struct RaceEnd : GameTest {
   Main& manager = engine.createObject("_MainGame").addComponent<Main>();
   Finish& finish = addFinish();
-  GameObject& car = engine.createObject("Player");
+  SceneObject& car = engine.createObject("Player");
   CharacterCapsule& capsule = car.addComponent<CharacterCapsule>();
   carroprincipal& player = car.addComponent<carroprincipal>();
   enemigo& driver = addDriver();

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/SceneLoader.hpp"
+#include "platform/core/SceneLoader.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
 #include "race/Autopilot.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
@@ -104,19 +104,19 @@ namespace {
 struct WallContacts : GameTest {
   RaceReport& report =
       static_cast<RaceReport&>(engine.addModule(std::make_unique<RaceReport>(engine)));
-  GameObject& car = makeCar();
+  SceneObject& car = makeCar();
 
-  GameObject& makeCar() {
+  SceneObject& makeCar() {
     engine.createObject("_MainGame").addComponent<Main>();
-    GameObject& road = engine.createObject("Road");
+    SceneObject& road = engine.createObject("Road");
     road.tag = "calle";
     road.setPosition({0, -0.5f, 0});
     road.addComponent<BoxCollider>().size = {400, 1, 400};
-    GameObject& wall = engine.createObject("Barrier");
+    SceneObject& wall = engine.createObject("Barrier");
     wall.tag = "borde";
     wall.setPosition({0, 1, 12});
     wall.addComponent<BoxCollider>().size = {40, 2, 1};
-    GameObject& c = engine.createObject("Player");
+    SceneObject& c = engine.createObject("Player");
     c.tag = "Vehiculo";
     c.addComponent<CharacterCapsule>().center = {0, 1, 0};
     carroprincipal& p = c.addComponent<carroprincipal>();

@@ -7,8 +7,8 @@
 #include "camera/camaramovimiento.hpp"
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
-#include "platform/Camera.hpp"
-#include "platform/SceneLoader.hpp"
+#include "platform/core/SceneLoader.hpp"
+#include "platform/render/Camera.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/Finish.hpp"
@@ -50,7 +50,7 @@ TEST_F(RaceSceneFile, SetsUpTheRaceAndHandsTheVehicleOverAtTheEnd) {
   EXPECT_EQ(Main::lapsS, 2);
   EXPECT_FLOAT_EQ(Main::dificultadS, 0.6f);
   EXPECT_EQ(item::Turbo, 100);
-  GameObject* player = engine.find("Player");
+  SceneObject* player = engine.find("Player");
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(carroprincipal::carro, player);
   EXPECT_EQ(carroprincipal::Smaxspeed, 240);

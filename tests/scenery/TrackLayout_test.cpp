@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Assets.hpp"
+#include "platform/core/Assets.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Gui.hpp"
+#include "platform/gui/Gui.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "platform/Engine.hpp"
-#include "platform/SavedStore.hpp"
+#include "platform/core/Engine.hpp"
+#include "platform/store/SavedStore.hpp"
 
 namespace {
 // Stands in for a vehicle script on the same object: counts its starts.
 class CountsStarts : public Script {
  public:
   static inline int started = 0;
-  void start() override { ++started; }
+  void startUpStep() override { ++started; }
 };
 }  // namespace
 
@@ -23,16 +23,16 @@ TEST(VehicleActivator, KeepsOnlyTheChosenCarAndItsScriptsStartAlone) {
   engine.setStorePath(store.string());
   engine.store().setInt("Car", 2);
   CountsStarts::started = 0;
-  std::vector<GameObject*> cars;
+  std::vector<SceneObject*> cars;
   for (int i = 0; i < 4; ++i) {
-    GameObject& car = engine.createObject("Car" + std::to_string(i));
+    SceneObject& car = engine.createObject("Car" + std::to_string(i));
     // The vehicle script comes first on the object, as it often does in content.
     car.addComponent<CountsStarts>();
     car.addComponent<carroseleccion>().carronumero = i;
     cars.push_back(&car);
   }
   engine.step(1.0f / 60);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(cars[i]->activeSelf(), i == 2) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cars[i]->activeFlag(), i == 2) << i;
   EXPECT_EQ(CountsStarts::started, 1);
   std::filesystem::remove(store);
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "camera/camara.hpp"
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/SceneLoader.hpp"
+#include "platform/core/SceneLoader.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -20,8 +20,8 @@ namespace {
 // road; the player's vehicle stands in the start hold, so it stays where a test puts it.
 struct PlayerProgress : GameTest {
   Main& manager = engine.createObject("_MainGame").addComponent<Main>();
-  GameObject& path = engine.createObject("_WayPoints");
-  GameObject& car = makeCar();
+  SceneObject& path = engine.createObject("_WayPoints");
+  SceneObject& car = makeCar();
   carroprincipal& player = car.addComponent<carroprincipal>();
 
   PlayerProgress() {
@@ -29,16 +29,16 @@ struct PlayerProgress : GameTest {
       engine.createObject(std::to_string(i + 1), &path)
           .setPosition({100.0f * static_cast<float>(i), 1, 0});
   }
-  GameObject& makeCar() {
-    GameObject& road = engine.createObject("Road");
+  SceneObject& makeCar() {
+    SceneObject& road = engine.createObject("Road");
     road.tag = "calle";
     road.setPosition({300, -0.5f, 0});
     road.addComponent<BoxCollider>().size = {2000, 1, 2000};
-    GameObject& c = engine.createObject("Player");
+    SceneObject& c = engine.createObject("Player");
     c.addComponent<CharacterCapsule>().center = {0, 1, 0};
     return c;
   }
-  GameObject& waypoint(int number) { return *path.child(static_cast<size_t>(number - 1)); }
+  SceneObject& waypoint(int number) { return *path.child(static_cast<size_t>(number - 1)); }
   // Puts the vehicle at `p` and runs one frame of the hold.
   void standAt(math::Vec3 p) {
     car.setPosition(p);

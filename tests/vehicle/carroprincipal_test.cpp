@@ -6,9 +6,9 @@
 
 #include "camera/camaramovimiento.hpp"
 #include "opponents/item.hpp"
-#include "platform/BoxCollider.hpp"
-#include "platform/CharacterCapsule.hpp"
-#include "platform/ParticleEmitter.hpp"
+#include "platform/physics/BoxCollider.hpp"
+#include "platform/physics/CharacterCapsule.hpp"
+#include "platform/render/ParticleEmitter.hpp"
 #include "race/Main.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/Finish.hpp"
@@ -21,18 +21,18 @@ constexpr float Dt = 1.0f / 60;
 // tuning (MaxSpeed 300, acceleracion 20).
 struct Driving : GameTest {
   Main& manager;
-  GameObject& car;
+  SceneObject& car;
   carroprincipal& player;
 
   explicit Driving(GameType mode = GameType::Circuito)
       : manager(makeManager(mode)), car(makeCar()), player(car.addComponent<carroprincipal>()) {}
 
-  GameObject& makeCar() {
-    GameObject& road = engine.createObject("Road");
+  SceneObject& makeCar() {
+    SceneObject& road = engine.createObject("Road");
     road.tag = "calle";
     road.setPosition({0, -0.5f, 0});
     road.addComponent<BoxCollider>().size = {2000, 1, 2000};
-    GameObject& c = engine.createObject("Player");
+    SceneObject& c = engine.createObject("Player");
     c.setPosition({0, 0.1f, 0});
     c.addComponent<CharacterCapsule>().center = {0, 1, 0};
     return c;
@@ -143,9 +143,9 @@ TEST_F(SurvivalDriving, TurboIsCappedAtAnEighthOfTopSpeedAndSpendsNoEnergy) {
 }
 
 TEST_F(SurvivalDriving, EmptyEnergyBrakesWithSparksAndShakesThenLosesTheRace) {
-  GameObject& camObject = engine.createObject("Camera");
+  SceneObject& camObject = engine.createObject("Camera");
   camaramovimiento::cam = &camObject;
-  GameObject& sparks = engine.createObject("Sparks", &car);
+  SceneObject& sparks = engine.createObject("Sparks", &car);
   sparks.setLocalPosition({0.3f, 0.2f, 0.1f});
   ParticleEmitter& emitter = sparks.addComponent<ParticleEmitter>();
   emitter.startLifetime = 100;
@@ -228,13 +228,13 @@ TEST_F(Driving, BothSteeringKeysRampToTheRightInASixthOfASecond) {
 }
 
 TEST_F(Driving, StartUpLevelsTheVehicleAndResetsTheRaceWideState) {
-  engine.destroyImmediate(car);
+  engine.destroyNow(car);
   carroprincipal::lap = 5;
   carroprincipal::conteo = -20;
   carroprincipal::posicionshow = "2/4";
   carroprincipal::lapshow = "4/3";
   carroprincipal::choquefuerte = true;
-  GameObject& next = engine.createObject("Player");
+  SceneObject& next = engine.createObject("Player");
   next.setEulerAngles({10, 180, 5});
   next.addComponent<CharacterCapsule>();
   carroprincipal& second = next.addComponent<carroprincipal>();
@@ -268,9 +268,9 @@ class PutBack : public Driving, public ::testing::WithParamInterface<PutBackCase
 };
 
 TEST_P(PutBack, EndOfACrashFlightPutsTheVehicleOnTheNextWaypointAtAThirdOfTopSpeed) {
-  GameObject& path = engine.createObject("_WayPoints");
+  SceneObject& path = engine.createObject("_WayPoints");
   for (int i = 0; i < 3; ++i) {
-    GameObject& wp = engine.createObject(std::to_string(i + 1), &path);
+    SceneObject& wp = engine.createObject(std::to_string(i + 1), &path);
     wp.setPosition({10.0f * i, 2, 50});
     wp.setEulerAngles({10, 40.0f * i + 30, 0});
   }
@@ -281,7 +281,7 @@ TEST_P(PutBack, EndOfACrashFlightPutsTheVehicleOnTheNextWaypointAtAThirdOfTopSpe
   carroprincipal::choquemovimiento = {0.005f, 0, 0};
   frames(1);
 
-  GameObject& wp = *path.child(GetParam().expectedChild);
+  SceneObject& wp = *path.child(GetParam().expectedChild);
   EXPECT_FALSE(carroprincipal::choquefuerte);
   EXPECT_TRUE(math::approxEqual(car.position(), wp.position()));
   EXPECT_NEAR(car.eulerAngles().x, 0, 1e-3);  // The waypoint's pitch is taken off.

@@ -74,7 +74,7 @@ TEST(Place, EqualValuesBothTakeTheWorsePlaceAndAMissKeepsThePlace) {
 using WaypointPath = GameTest;
 
 TEST_F(WaypointPath, OnlyTheNumbersOneToNInChildOrderAreAUsablePath) {
-  GameObject& root = engine.createObject("_WayPoints");
+  SceneObject& root = engine.createObject("_WayPoints");
   EXPECT_EQ(race_progress::pathProblem(&root), "/_WayPoints: the waypoint path has no waypoints");
   for (const char* name : {"1", "2", "3"}) engine.createObject(name, &root);
   EXPECT_EQ(race_progress::pathProblem(&root), "");

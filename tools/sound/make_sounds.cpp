@@ -348,7 +348,9 @@ int main(int argc, char** argv) {
              "glancing crash: thud with a ringing metal panel and rattles");
     out.save("hardcrash", hardCrash(), 1, false,
              "hard crash: deep boom, crunching metal, the car landing again, shattering glass");
-    out.save("pickup", pickup(), 1, false, "pickup: rising C5-E5-G5-C6 arpeggio with an echo (the game plays it 1 to 4 times faster)");
+    out.save(
+        "pickup", pickup(), 1, false,
+        "pickup: rising C5-E5-G5-C6 arpeggio with an echo (the game plays it 1 to 4 times faster)");
     out.save("fall", fall(), 1, false, "falling off: descending whoosh with a sliding whistle");
     out.save("beep", beep(880, 0.16f, 0.06f), 1, false, "countdown beep, A5 (880 Hz)");
     out.save("beep_go", beep(1760, 0.45f, 0.2f), 1, false, "\"go\" beep, A6 (1760 Hz), longer");

@@ -1,0 +1,389 @@
+#pragma once
+// Every script and component class that content may name registers itself here, in its own
+// source file: its type name, its designer-set fields with their defaults (the member
+// initialisers), its class-wide fields (for traces and test resets) and the public operations
+// that interface buttons may call.
+//
+//   static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& t) {
+//     t.field("Laps", &Main::Laps).field("gametype", &Main::gametype);
+//     t.staticField("lapsS", &Main::lapsS);
+//     t.operation("k_cuu", &Main::k_cuu);
+//     t.resetStatics(&Main::resetStatics);
+//   });
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Assets.hpp"
+#include "platform/core/Component.hpp"
+#include "platform/core/SceneObject.hpp"
+#include "platform/math/math.hpp"
+
+class Engine;
+
+// What a scene or prefab load knows while it reads one field; builds the error lines.
+class LoadContext {
+ public:
+  LoadContext(Engine& engine, std::string fileName) : file(std::move(fileName)), engine_(engine) {}
+
+  Engine& engine() const { return engine_; }
+  // The engine's assets, for asset references.
+  Assets& assets() const;
+  // File, object path and field being read; they name the place in error messages.
+  std::string file;
+  std::string objectPath;
+  std::string field;
+
+  // Throws ContentError "FILE: OBJECT: field FIELD: WHAT".
+  [[noreturn]] void fail(const std::string& what) const;
+  // Runs `resolve` once every object of the load exists (object and component references).
+  void defer(std::function<void()> resolve) { deferred_.push_back(std::move(resolve)); }
+  // Runs and clears the deferred resolutions; the loader calls it.
+  void runDeferred();
+  // Objects made by this load, searched first by resolveObject.
+  std::vector<SceneObject*> roots;
+  // The object whose component is being read; relative references start from it.
+  SceneObject* object = nullptr;
+  // Object at `path`: an absolute path ("/A/B") among this load's objects, then the open
+  // scenes; a relative one ("Body/Sparks") below `from` first (so prefabs can point inside
+  // themselves whatever their instances are called), then from this load's roots. Null if none.
+  SceneObject* resolveObject(const std::string& path, SceneObject* from = nullptr) const;
+
+ private:
+  Engine& engine_;
+  std::vector<std::function<void()>> deferred_;
+};
+
+// Names for the values of an enumeration, so content may write "Survival" as well as 1.
+template <class E>
+struct EnumNames {
+  static inline std::vector<std::pair<std::string, int>> names;
+};
+// Registers the value names of enumeration E.
+template <class E>
+void registerEnumNames(std::vector<std::pair<std::string, int>> names) {
+  EnumNames<E>::names = std::move(names);
+}
+
+// Reads and writes one field type as JSON. Specialised for every type content may set.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+namespace field_codec_detail {
+inline const char* kindOf(const nlohmann::json& j) {
+  return j.type_name();
+}
+}  // namespace field_codec_detail
+
+template <>
+struct FieldCodec<bool> {
+  static void read(bool& v, const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_boolean()) c.fail(std::string("expected true or false, got ") + j.type_name());
+    v = j.get<bool>();
+  }
+  static nlohmann::json write(const bool& v) { return v; }
+};
+
+template <class I>
+struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static void read(I& v, const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_number_integer()) c.fail(std::string("expected an integer, got ") + j.type_name());
+    v = j.get<I>();
+  }
+  static nlohmann::json write(const I& v) { return v; }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static void read(F& v, const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_number()) c.fail(std::string("expected a number, got ") + j.type_name());
+    v = j.get<F>();
+  }
+  static nlohmann::json write(const F& v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static void read(std::string& v, const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_string()) c.fail(std::string("expected a text, got ") + j.type_name());
+    v = j.get<std::string>();
+  }
+  static nlohmann::json write(const std::string& v) { return v; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static void read(E& v, const nlohmann::json& j, LoadContext& c) {
+    if (j.is_number_integer()) {
+      v = static_cast<E>(j.get<int>());
+      return;
+    }
+    if (j.is_string()) {
+      for (auto& [name, value] : EnumNames<E>::names)
+        if (name == j.get<std::string>()) {
+          v = static_cast<E>(value);
+          return;
+        }
+      c.fail("unknown value \"" + j.get<std::string>() + "\"");
+    }
+    c.fail(std::string("expected a name or an integer, got ") + j.type_name());
+  }
+  static nlohmann::json write(const E& v) {
+    for (auto& [name, value] : EnumNames<E>::names)
+      if (value == static_cast<int>(v)) return name;
+    return static_cast<int>(v);
+  }
+};
+
+// Reads a JSON array of exactly n numbers into out; fails otherwise.
+void readNumbers(const nlohmann::json& j, LoadContext& c, float* out, size_t n);
+
+template <>
+struct FieldCodec<math::Vec2> {
+  static void read(math::Vec2& v, const nlohmann::json& j, LoadContext& c) {
+    readNumbers(j, c, &v.x, 2);
+  }
+  static nlohmann::json write(const math::Vec2& v) { return {v.x, v.y}; }
+};
+template <>
+struct FieldCodec<math::Vec3> {
+  static void read(math::Vec3& v, const nlohmann::json& j, LoadContext& c) {
+    readNumbers(j, c, &v.x, 3);
+  }
+  static nlohmann::json write(const math::Vec3& v) { return {v.x, v.y, v.z}; }
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<math::Color> {
+  static void read(math::Color& v, const nlohmann::json& j, LoadContext& c);
+  static nlohmann::json write(const math::Color& v) { return {v.r, v.g, v.b, v.a}; }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldCodec<math::Quat> {
+  static void read(math::Quat& v, const nlohmann::json& j, LoadContext& c) {
+    math::Vec3 e;
+    readNumbers(j, c, &e.x, 3);
+    v = math::Quat::euler(e);
+  }
+  static nlohmann::json write(const math::Quat& v) {
+    return FieldCodec<math::Vec3>::write(v.eulerAngles());
+  }
+};
+template <>
+struct FieldCodec<math::Rect> {
+  static void read(math::Rect& v, const nlohmann::json& j, LoadContext& c) {
+    readNumbers(j, c, &v.x, 4);
+  }
+  static nlohmann::json write(const math::Rect& v) { return {v.x, v.y, v.width, v.height}; }
+};
+
+// Lists: a JSON array, each entry read with the element's codec.
+template <class V>
+struct FieldCodec<std::vector<V>> {
+  static void read(std::vector<V>& v, const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_array()) c.fail(std::string("expected a list, got ") + j.type_name());
+    v.clear();
+    v.resize(j.size());
+    std::string base = c.field;
+    for (size_t i = 0; i < j.size(); ++i) {
+      c.field = base + "[" + std::to_string(i) + "]";
+      FieldCodec<V>::read(v[i], j[i], c);
+    }
+    c.field = base;
+  }
+  static nlohmann::json write(const std::vector<V>& v) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& e : v) out.push_back(FieldCodec<V>::write(e));
+    return out;
+  }
+};
+
+// Object references: the object's path ("/Root/Child"), or null.
+template <>
+struct FieldCodec<SceneObject*> {
+  static void read(SceneObject*& v, const nlohmann::json& j, LoadContext& c);
+  static nlohmann::json write(SceneObject* const& v) {
+    return v ? nlohmann::json(v->path()) : nullptr;
+  }
+};
+
+// Component references: the path of the object that carries it, or null.
+template <class T>
+struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static void read(T*& v, const nlohmann::json& j, LoadContext& c) {
+    v = nullptr;
+    if (j.is_null()) return;
+    if (!j.is_string()) c.fail(std::string("expected an object path, got ") + j.type_name());
+    // The object exists only once the whole load is done; look the component up then.
+    std::string path = j.get<std::string>();
+    LoadContext* ctx = &c;
+    std::string file = c.file, objectPath = c.objectPath, field = c.field;
+    T** target = &v;
+    SceneObject* from = c.object;
+    c.defer([ctx, path, file, objectPath, field, target, from] {
+      SceneObject* o = ctx->resolveObject(path, from);
+      T* found = o ? o->getComponent<T>() : nullptr;
+      if (!found) {
+        ctx->file = file;
+        ctx->objectPath = objectPath;
+        ctx->field = field;
+        ctx->fail(o ? "object \"" + path + "\" has no component of the expected type"
+                    : "no object at \"" + path + "\"");
+      }
+      *target = found;
+    });
+  }
+  static nlohmann::json write(T* const& v) {
+    return v ? nlohmann::json(v->sceneObject().path()) : nullptr;
+  }
+};
+
+// Asset references: the asset's name, or null for none.
+template <class A>
+struct FieldCodec<std::shared_ptr<A>> {
+  static void read(std::shared_ptr<A>& v, const nlohmann::json& j, LoadContext& c);
+  static nlohmann::json write(const std::shared_ptr<A>& v) {
+    return v ? nlohmann::json(true) : nullptr;
+  }
+};
+
+template <class A>
+void FieldCodec<std::shared_ptr<A>>::read(std::shared_ptr<A>& v, const nlohmann::json& j,
+                                          LoadContext& c) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  if (!j.is_string()) c.fail(std::string("expected an asset name, got ") + j.type_name());
+  try {
+    v = c.assets().template get<A>(j.get<std::string>());
+  } catch (const ContentError& e) {
+    c.fail(e.what());
+  }
+}
+
+// One designer-set field of a registered class.
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+  std::function<nlohmann::json(const Component&)> write;
+};
+
+// One class-wide field, exposed to traces.
+struct StaticFieldInfo {
+  std::string name;
+  std::function<nlohmann::json()> write;
+};
+
+// A public operation that an interface button may call, with at most one argument.
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&, const nlohmann::json& argument)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = std::type_index(typeid(void));
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<StaticFieldInfo> staticFields;
+  std::vector<OperationInfo> operations;
+  std::function<void()> resetStatics;
+
+  // Field or operation by name; null when the class has none.
+  const FieldInfo* field(const std::string& n) const;
+  const StaticFieldInfo* staticField(const std::string& n) const;
+  const OperationInfo* operation(const std::string& n) const;
+};
+
+class TypeRegistry {
+ public:
+  // The one registry of the program.
+  static TypeRegistry& instance();
+  // Class by its registered name; null when unknown.
+  const TypeInfo* find(const std::string& name) const;
+  // Class by its C++ type; null when unregistered.
+  const TypeInfo* find(std::type_index type) const;
+  // Every registered class, by name.
+  const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return types_; }
+  // Restores every class-wide field to its initial value (tests, new runs).
+  void resetAllStatics() const;
+  // Adds a class; used by registerType.
+  TypeInfo& add(const std::string& name, std::type_index type);
+
+ private:
+  std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+  std::map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // A designer-set field; its default is the member's initialiser.
+  template <class V>
+  TypeBuilder& field(const std::string& name, V T::*member) {
+    info_.fields.push_back(
+        FieldInfo{name,
+                  [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                    FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
+                  },
+                  [member](const Component& c) {
+                    return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+                  }});
+    return *this;
+  }
+  // A class-wide field that traces may name as "Class.field".
+  template <class V>
+  TypeBuilder& staticField(const std::string& name, V* ptr) {
+    info_.staticFields.push_back(
+        StaticFieldInfo{name, [ptr] { return FieldCodec<V>::write(*ptr); }});
+    return *this;
+  }
+  // A public operation with no argument.
+  TypeBuilder& operation(const std::string& name, void (T::*fn)()) {
+    info_.operations.push_back(OperationInfo{
+        name, [fn](Component& c, const nlohmann::json&) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+  // A public operation with one argument, read from the binding's argument value.
+  template <class A>
+  TypeBuilder& operation(const std::string& name, void (T::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    info_.operations.push_back(
+        OperationInfo{name, [fn, name](Component& c, const nlohmann::json& j) {
+                        Arg a{};
+                        LoadContext ctx(c.engine(), "binding");
+                        ctx.field = name;
+                        FieldCodec<Arg>::read(a, j, ctx);
+                        (static_cast<T&>(c).*fn)(a);
+                      }});
+    return *this;
+  }
+  // The function that restores the class-wide fields to their initial values.
+  TypeBuilder& resetStatics(void (*fn)()) {
+    info_.resetStatics = fn;
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+// Registers class T under `name`; call from a static initialiser in T's source file.
+template <class T>
+bool registerType(const std::string& name, std::function<void(TypeBuilder<T>&)> describe = {}) {
+  TypeInfo& info = TypeRegistry::instance().add(name, std::type_index(typeid(T)));
+  info.create = [] { return std::make_unique<T>(); };
+  TypeBuilder<T> builder(info);
+  if (describe) describe(builder);
+  return true;
+}

@@ -1,0 +1,130 @@
+#include "platform/input/Input.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+const char* const KeyNames[] = {"None",  "Up",     "Down",      "Left", "Right", "X",  "Escape",
+                                "Space", "Return", "Backspace", "Tab",  "F1",    "F3", "F4",
+                                "F11",   "A",      "D",         "S",    "W"};
+static_assert(sizeof(KeyNames) / sizeof(KeyNames[0]) == static_cast<size_t>(Key::Count));
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+}  // namespace
+
+const char* keyName(Key k) {
+  size_t i = static_cast<size_t>(k);
+  return i < static_cast<size_t>(Key::Count) ? KeyNames[i] : "None";
+}
+
+Key keyFromName(const std::string& name) {
+  std::string n = lower(name);
+  for (size_t i = 1; i < static_cast<size_t>(Key::Count); ++i)
+    if (lower(KeyNames[i]) == n) return static_cast<Key>(i);
+  return Key::None;
+}
+
+std::vector<ScriptedInput::Span> parseInputScript(const std::string& text,
+                                                  const std::string& fileName) {
+  std::vector<ScriptedInput::Span> spans;
+  std::istringstream in(text);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string range;
+    if (!(words >> range)) continue;
+    auto fail = [&](const std::string& what) {
+      throw std::runtime_error(fileName + ":" + std::to_string(lineNo) + ": " + what);
+    };
+    ScriptedInput::Span span;
+    size_t dash = range.find('-');
+    try {
+      size_t used = 0;
+      if (dash == std::string::npos) {
+        span.first = span.last = std::stoull(range, &used);
+        if (used != range.size()) fail("bad frame range \"" + range + "\"");
+      } else {
+        std::string a = range.substr(0, dash), b = range.substr(dash + 1);
+        span.first = std::stoull(a, &used);
+        if (used != a.size()) fail("bad frame range \"" + range + "\"");
+        span.last = std::stoull(b, &used);
+        if (used != b.size()) fail("bad frame range \"" + range + "\"");
+      }
+    } catch (const std::logic_error&) {
+      fail("bad frame range \"" + range + "\" (expected FIRST-LAST)");
+    }
+    if (span.last < span.first) fail("frame range \"" + range + "\" ends before it starts");
+    std::string word;
+    while (words >> word) {
+      if (lower(word) == "accel") {
+        math::Vec3 a;
+        if (!(words >> a.x >> a.y >> a.z)) fail("accel needs three numbers");
+        span.acceleration = a;
+        continue;
+      }
+      Key k = keyFromName(word);
+      if (k == Key::None) fail("unknown key \"" + word + "\"");
+      span.keys.push_back(k);
+    }
+    if (span.keys.empty() && !span.acceleration) fail("a span needs keys or accel");
+    spans.push_back(std::move(span));
+  }
+  return spans;
+}
+
+void ScriptedInput::poll(uint64_t frame, InputState& state) {
+  state.keys.reset();
+  state.fire1 = false;
+  state.acceleration = {0, -1, 0};
+  for (const Span& s : spans_) {
+    if (frame < s.first || frame > s.last) continue;
+    for (Key k : s.keys) state.set(k, true);
+    if (s.acceleration) state.acceleration = *s.acceleration;
+  }
+  state.fire1 = state.held(Key::Space) || state.held(Key::Return);
+}
+
+void Input::beginFrame(uint64_t frame) {
+  previous_ = current_;
+  InputState next = current_;
+  next.mouseDelta = {};
+  if (source_) source_->poll(frame, next);
+  for (auto& o : overlays_) o->poll(frame, next);
+  current_ = next;
+}
+
+bool Input::button(const std::string& name) const {
+  return name == "Fire1" && (current_.fire1 || current_.mouseHeld);
+}
+
+bool Input::buttonPressed(const std::string& name) const {
+  return name == "Fire1" && (current_.fire1 || current_.mouseHeld) &&
+         !(previous_.fire1 || previous_.mouseHeld);
+}
+
+float Input::axis(const std::string& name) const {
+  auto keyAxis = [&](Key neg, Key pos, Key neg2, Key pos2, float stick) {
+    float v = (current_.held(pos) || current_.held(pos2) ? 1.0f : 0.0f) -
+              (current_.held(neg) || current_.held(neg2) ? 1.0f : 0.0f);
+    return math::clamp(v + stick, -1.0f, 1.0f);
+  };
+  if (name == "Horizontal") return keyAxis(Key::Left, Key::Right, Key::A, Key::D, current_.stick.x);
+  if (name == "Vertical") return keyAxis(Key::Down, Key::Up, Key::S, Key::W, current_.stick.y);
+  if (name == "Mouse X") return current_.mouseDelta.x;
+  if (name == "Mouse Y") return -current_.mouseDelta.y;
+  return 0.0f;
+}
+
+bool Input::virtualKeyHeld(Key k) const {
+  if (virtualKeys_)
+    if (auto answer = virtualKeys_(k)) return *answer;
+  return keyHeld(k);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// Player input as scripts read it: keys held and pressed this frame, the "Fire1" button, named
+// axes, device acceleration and the on-screen touch controls. A source (real devices, a script
+// file, the autopilot) fills one InputState per frame.
+
+#include <bitset>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.hpp"
+
+enum class Key {
+  None,
+  Up,
+  Down,
+  Left,
+  Right,
+  X,
+  Escape,
+  Space,
+  Return,
+  Backspace,
+  Tab,
+  F1,
+  F3,
+  F4,
+  F11,
+  A,
+  D,
+  S,
+  W,
+  Count
+};
+
+// Key name as input files and logs spell it ("Up", "X", "Escape"); "None" for unknown keys.
+const char* keyName(Key k);
+// Key from its name (case-insensitive); Key::None when unknown.
+Key keyFromName(const std::string& name);
+
+// A finger (or the mouse acting as one) on the screen, in pixels from the top-left corner.
+struct Touch {
+  int id = 0;
+  math::Vec2 position;
+  bool began = false;  // Touched down in this frame.
+  bool ended = false;  // Lifted in this frame (still reported once).
+};
+
+// Everything a source reports for one frame.
+struct InputState {
+  std::bitset<static_cast<size_t>(Key::Count)> keys;  // Keys held.
+  bool fire1 = false;                                 // "Fire1" held (mouse button, pad button).
+  math::Vec3 acceleration{0, -1, 0};                  // Device acceleration in g, device axes.
+  math::Vec2 mousePosition;                           // Pixels from the top-left corner.
+  math::Vec2 mouseDelta;                              // Pixels moved this frame.
+  bool mouseHeld = false;                             // Primary mouse button held.
+  math::Vec2 stick;                                   // Gamepad left stick, each axis -1..1.
+  std::vector<Touch> touches;                         // Active touches.
+
+  bool held(Key k) const { return keys.test(static_cast<size_t>(k)); }
+  void set(Key k, bool on) { keys.set(static_cast<size_t>(k), on); }
+};
+
+// Something that produces the input of each frame.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Fills `state` for frame number `frame`; `state` holds the previous frame's values on entry.
+  virtual void poll(uint64_t frame, InputState& state) = 0;
+};
+
+// Reads held keys over frame ranges from a text file; see parseInputScript for the format.
+class ScriptedInput : public InputSource {
+ public:
+  // One held span: keys held from frame `first` to frame `last`, both included.
+  struct Span {
+    uint64_t first = 0, last = 0;
+    std::vector<Key> keys;
+    std::optional<math::Vec3> acceleration;
+  };
+  explicit ScriptedInput(std::vector<Span> spans) : spans_(std::move(spans)) {}
+  void poll(uint64_t frame, InputState& state) override;
+
+ private:
+  std::vector<Span> spans_;
+};
+
+// Parses an input script. One span per line; '#' starts a comment:
+//   FIRST-LAST KEY [KEY ...]        keys held from frame FIRST to LAST inclusive (0-based)
+//   FIRST-LAST accel X Y Z          device acceleration in g over those frames
+// Throws std::runtime_error("file:line: ...") on a malformed line.
+std::vector<ScriptedInput::Span> parseInputScript(const std::string& text,
+                                                  const std::string& fileName);
+
+class Input {
+ public:
+  // Replaces the source (null: no input at all).
+  void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+  // Adds a source that runs after the main one each frame and may add to or override its state
+  // (the autopilot, for example).
+  void addOverlay(std::unique_ptr<InputSource> source) { overlays_.push_back(std::move(source)); }
+  // Polls the sources for frame `frame`; the engine calls it at the start of every frame.
+  void beginFrame(uint64_t frame);
+
+  // Key held in this frame.
+  bool keyHeld(Key k) const { return current_.held(k); }
+  // Key went down in this frame.
+  bool keyPressed(Key k) const { return current_.held(k) && !previous_.held(k); }
+  // Key went up in this frame.
+  bool keyReleased(Key k) const { return !current_.held(k) && previous_.held(k); }
+  // Virtual button held; only "Fire1" exists (mouse button, pad button, Space, Return).
+  bool button(const std::string& name) const;
+  // Virtual button went down in this frame.
+  bool buttonPressed(const std::string& name) const;
+  // Named axis: "Horizontal" and "Vertical" in -1..1 (arrows, WASD, stick), "Mouse X" and
+  // "Mouse Y" in pixels moved this frame (y up). 0 for unknown names.
+  float axis(const std::string& name) const;
+  // Device acceleration in g (x right, y up, z out of the screen); (0, -1, 0) lying still upright.
+  math::Vec3 acceleration() const { return current_.acceleration; }
+  // Mouse position in pixels from the top-left corner.
+  math::Vec2 mousePosition() const { return current_.mousePosition; }
+  // Active touches of this frame.
+  const std::vector<Touch>& touches() const { return current_.touches; }
+
+  // Touch-controls query: true while an on-screen control holding `k` is pressed. Keys that no
+  // active on-screen control handles answer from the keyboard.
+  bool virtualKeyHeld(Key k) const;
+  // Installed by the touch-controls kit: answers for the keys it handles, nullopt otherwise.
+  void setVirtualKeyProvider(std::function<std::optional<bool>(Key)> provider) {
+    virtualKeys_ = std::move(provider);
+  }
+
+  // The state of this frame, for GUI code that needs the raw values.
+  const InputState& state() const { return current_; }
+  // Overwrites this frame's state (tests).
+  void setState(const InputState& s) {
+    previous_ = current_;
+    current_ = s;
+  }
+
+ private:
+  std::unique_ptr<InputSource> source_;
+  std::vector<std::unique_ptr<InputSource>> overlays_;
+  std::function<std::optional<bool>(Key)> virtualKeys_;
+  InputState current_, previous_;
+};

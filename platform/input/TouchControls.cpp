@@ -1,0 +1,26 @@
+#include "platform/input/TouchControls.hpp"
+
+#include "platform/input/TouchControl.hpp"
+
+TouchControls& TouchControls::install(Engine& engine) {
+  if (auto* kit = engine.module<TouchControls>()) return *kit;
+  return static_cast<TouchControls&>(engine.addModule(std::make_unique<TouchControls>(engine)));
+}
+
+TouchControls::TouchControls(Engine& engine) : engine_(engine) {
+  engine_.input.setVirtualKeyProvider([this](Key k) { return keyHeld(k); });
+}
+
+TouchControls::~TouchControls() {
+  engine_.input.setVirtualKeyProvider({});
+}
+
+std::optional<bool> TouchControls::keyHeld(Key k) const {
+  bool handled = false;
+  for (TouchControl* control : engine_.findComponents<TouchControl>()) {
+    if (!control->enabled() || control->key != k) continue;
+    handled = true;
+    if (control->held()) return true;
+  }
+  return handled ? std::optional<bool>(false) : std::nullopt;
+}

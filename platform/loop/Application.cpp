@@ -1,0 +1,44 @@
+#include "platform/loop/Application.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/core/Engine.hpp"
+
+void Application::quit() {
+  Engine::current().quit();
+}
+
+bool Application::isAllowedUrl(const std::string& url) {
+  // Control characters and spaces have no place in a link and could confuse the opener.
+  for (unsigned char c : url)
+    if (c <= ' ' || c == 0x7f) return false;
+  for (const char* scheme : {"http://", "https://", "market://"}) {
+    const std::string s = scheme;
+    if (url.size() > s.size() && url.compare(0, s.size(), s) == 0) return true;
+  }
+  return false;
+}
+
+bool Application::openUrl(const std::string& url) {
+  if (!isAllowedUrl(url)) {
+    std::string shown = url;
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
+    std::fprintf(stderr,
+                 "application: refused to open \"%s\" (only http, https and market links)\n",
+                 shown.c_str());
+    return false;
+  }
+  if (opener_) return opener_(url);
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    std::fprintf(stderr, "application: cannot open \"%s\": %s\n", url.c_str(), SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::string Application::platform() {
+  return platformOverride_.empty() ? std::string(SDL_GetPlatform()) : platformOverride_;
+}

@@ -1,0 +1,787 @@
+#include "platform/render/Renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/render/Camera.hpp"
+#include "platform/render/FrameTimeOverlay.hpp"
+#include "platform/render/GpuCache.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/render/RenderSettings.hpp"
+#include "platform/render/ShaderCatalog.hpp"
+#include "platform/render/ShaderProgram.hpp"
+
+namespace {
+
+const char* const OverlayVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_alphaOnly;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_alphaOnly;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_alphaOnly = a_alphaOnly;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0,
+                     0.0, 1.0);
+}
+)";
+
+// Glyph quads carry their coverage in the red channel and take their colour from the quad.
+const char* const OverlayFragment = R"(
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_alphaOnly;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  o_color = v_alphaOnly > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : t * v_color;
+}
+)";
+
+const char* const LineVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const LineFragment = R"(
+precision highp float;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+struct OverlayVertexData {
+  float position[2];
+  float uv[2];
+  uint8_t color[4];
+  float alphaOnly;
+};
+
+struct LineVertexData {
+  float position[3];
+  uint8_t color[4];
+};
+
+uint8_t channel(float v) {
+  return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f);
+}
+
+void setColorBytes(uint8_t* out, math::Color c) {
+  out[0] = channel(c.r), out[1] = channel(c.g), out[2] = channel(c.b), out[3] = channel(c.a);
+}
+
+// Plane n.p + d >= 0 inside; six of them from a clip matrix (rows combined, GL depth range).
+struct Frustum {
+  float planes[6][4];
+  explicit Frustum(const math::Mat4& m) {
+    for (int i = 0; i < 3; ++i)
+      for (int sign = 0; sign < 2; ++sign) {
+        float* p = planes[i * 2 + sign];
+        const float s = sign ? -1.0f : 1.0f;
+        for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + s * m.at(i, c);
+      }
+  }
+  bool sphereOutside(math::Vec3 c, float r) const {
+    for (const auto& p : planes) {
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r * len) return true;
+    }
+    return false;
+  }
+};
+
+// Upper 3x3 of the inverse transpose: normals stay perpendicular under non-uniform scale.
+void normalMatrix(const math::Mat4& model, float out[9]) {
+  const math::Mat4 inv = model.inverse();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.at(c, r);
+}
+
+float maxAbsScale(math::Vec3 s) {
+  return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+// What one pass draws from: the scene's components, gathered once per render.
+struct SceneContents {
+  std::vector<Camera*> cameras;
+  std::vector<MeshRenderer*> meshes;
+  std::vector<ParticleEmitter*> emitters;
+  Light* light = nullptr;
+  RenderSettings* settings = nullptr;
+};
+
+// One view to draw: a camera pass or a cubemap face.
+struct View {
+  math::Mat4 viewProj;
+  math::Vec3 eye;
+  math::Quat rotation;
+  uint32_t cullingMask = 0xFFFFFFFFu;
+  bool mirrored = false;  // Cubemap faces flip x, which turns the winding around.
+};
+
+struct DrawItem {
+  int queue = 2000;
+  int shader = 0;  // Index in the shader catalogue.
+  Material* material = nullptr;
+  MeshRenderer* renderer = nullptr;
+  ParticleEmitter* emitter = nullptr;
+  const GpuMesh* gpu = nullptr;
+  math::Mat4 model;
+  float distance = 0;  // From the eye, for back-to-front order.
+};
+
+bool seesLayer(uint32_t mask, int layer) {
+  return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  Engine& engine;
+  RendererOptions options;
+  GpuCache cache;
+  std::vector<std::unique_ptr<ShaderProgram>> programs;  // Parallel to ShaderCatalog::all().
+  std::unique_ptr<ShaderProgram> overlayProgram, lineProgram;
+  std::vector<std::string> errors;
+  bool alive = true;
+  bool showFrameTime = false, showDebugLines = false;
+  RenderStats stats;
+  FrameTimeOverlay frameTimes;
+  std::chrono::steady_clock::time_point lastFrame{};
+  bool haveLastFrame = false;
+
+  GLuint particleVao = 0, particleVbo = 0, particleEbo = 0;
+  size_t particleQuadCapacity = 0;
+  GLuint overlayVao = 0, overlayVbo = 0;
+  GLuint lineVao = 0, lineVbo = 0;
+  GLuint cubeFbo = 0, cubeDepth = 0;
+  int cubeDepthSize = 0;
+  Material particleAdditive{"additive"}, particleBlended{"transparent"};
+
+  // Per-pass bookkeeping of what the GL state already holds.
+  uint64_t passNumber = 0;
+  std::vector<uint64_t> programPass;  // Pass in which each program last got its view uniforms.
+  int boundProgram = -1;
+  Material* boundMaterial = nullptr;
+
+  Impl(Engine& e, RendererOptions o) : engine(e), options(o), cache(anisotropyLevel(o)) {}
+
+  static float anisotropyLevel(const RendererOptions& o) {
+    if (const char* env = std::getenv("RACER_ANISOTROPY")) return std::strtof(env, nullptr);
+    return o.anisotropy;
+  }
+
+  void build();
+  void destroyGlObjects();
+  SceneContents gather() const;
+  void drawView(const SceneContents& scene, const View& view);
+  void drawItem(const DrawItem& item, const SceneContents& scene, const View& view);
+  void bindMaterial(int shaderIndex, Material& m);
+  void setViewUniforms(int shaderIndex, const SceneContents& scene, const View& view);
+  void drawParticles(ParticleEmitter& e, const View& view);
+  void drawOverlay(const DrawList2D& list, int width, int height);
+  void drawDebugLines(const View& view);
+};
+
+void Renderer::Impl::build() {
+  const auto& catalog = ShaderCatalog::all();
+  for (const auto& s : catalog) {
+    programs.push_back(
+        std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, options.glsles));
+    if (!programs.back()->ok()) errors.push_back(programs.back()->error());
+  }
+  programPass.assign(catalog.size(), 0);
+  overlayProgram =
+      std::make_unique<ShaderProgram>("overlay", OverlayVertex, OverlayFragment, options.glsles);
+  if (!overlayProgram->ok()) errors.push_back(overlayProgram->error());
+  lineProgram = std::make_unique<ShaderProgram>("lines", LineVertex, LineFragment, options.glsles);
+  if (!lineProgram->ok()) errors.push_back(lineProgram->error());
+  for (const auto& e : errors) std::fprintf(stderr, "renderer: %s\n", e.c_str());
+
+  // Particles use the mesh vertex layout, streamed every draw.
+  glGenVertexArrays(1, &particleVao);
+  glGenBuffers(1, &particleVbo);
+  glGenBuffers(1, &particleEbo);
+  glBindVertexArray(particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo);
+  setGpuVertexLayout();
+
+  glGenVertexArrays(1, &overlayVao);
+  glGenBuffers(1, &overlayVbo);
+  glBindVertexArray(overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertexData),
+                        reinterpret_cast<void*>(offsetof(OverlayVertexData, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertexData),
+                        reinterpret_cast<void*>(offsetof(OverlayVertexData, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertexData),
+                        reinterpret_cast<void*>(offsetof(OverlayVertexData, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(OverlayVertexData),
+                        reinterpret_cast<void*>(offsetof(OverlayVertexData, alphaOnly)));
+
+  glGenVertexArrays(1, &lineVao);
+  glGenBuffers(1, &lineVbo);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertexData),
+                        reinterpret_cast<void*>(offsetof(LineVertexData, position)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LineVertexData),
+                        reinterpret_cast<void*>(offsetof(LineVertexData, color)));
+  glBindVertexArray(0);
+}
+
+void Renderer::Impl::destroyGlObjects() {
+  const GLuint arrays[] = {particleVao, overlayVao, lineVao};
+  const GLuint buffers[] = {particleVbo, particleEbo, overlayVbo, lineVbo};
+  glDeleteVertexArrays(3, arrays);
+  glDeleteBuffers(4, buffers);
+  if (cubeFbo) glDeleteFramebuffers(1, &cubeFbo);
+  if (cubeDepth) glDeleteRenderbuffers(1, &cubeDepth);
+}
+
+SceneContents Renderer::Impl::gather() const {
+  SceneContents s;
+  engine.forEachObject([&](SceneObject& o) {
+    if (!o.activeInTree()) return true;
+    for (const auto& c : o.components()) {
+      if (!c->enabled()) continue;
+      Component* p = c.get();
+      if (auto* r = dynamic_cast<MeshRenderer*>(p)) {
+        s.meshes.push_back(r);
+      } else if (auto* e = dynamic_cast<ParticleEmitter*>(p)) {
+        s.emitters.push_back(e);
+      } else if (auto* cam = dynamic_cast<Camera*>(p)) {
+        s.cameras.push_back(cam);
+      } else if (auto* l = dynamic_cast<Light*>(p)) {
+        if (!s.light) s.light = l;
+      } else if (auto* rs = dynamic_cast<RenderSettings*>(p)) {
+        if (!s.settings) s.settings = rs;
+      }
+    }
+    return true;
+  });
+  std::stable_sort(s.cameras.begin(), s.cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return s;
+}
+
+void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene,
+                                     const View& view) {
+  if (programPass[shaderIndex] == passNumber) return;
+  programPass[shaderIndex] = passNumber;
+  ShaderProgram& p = *programs[shaderIndex];
+  glUniformMatrix4fv(p.uniform("u_viewProj"), 1, GL_FALSE, view.viewProj.m);
+  glUniform3f(p.uniform("u_cameraPos"), view.eye.x, view.eye.y, view.eye.z);
+  const RenderSettings defaults;
+  const RenderSettings& rs = scene.settings ? *scene.settings : defaults;
+  glUniform3f(p.uniform("u_ambient"), rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+  glUniform3f(p.uniform("u_fogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+  if (rs.fog)
+    glUniform2f(p.uniform("u_fogRange"), rs.fogStartDistance, rs.fogEndDistance);
+  else
+    glUniform2f(p.uniform("u_fogRange"), 0, 0);
+  if (scene.light) {
+    const math::Vec3 d = scene.light->direction();
+    const math::Color c = scene.light->color;
+    const float k = scene.light->intensity;
+    glUniform3f(p.uniform("u_lightDir"), d.x, d.y, d.z);
+    glUniform3f(p.uniform("u_lightColor"), c.r * k, c.g * k, c.b * k);
+  } else {
+    glUniform3f(p.uniform("u_lightDir"), 0, -1, 0);
+    glUniform3f(p.uniform("u_lightColor"), 0, 0, 0);
+  }
+}
+
+void Renderer::Impl::bindMaterial(int shaderIndex, Material& m) {
+  const ShaderInfo& info = ShaderCatalog::all()[shaderIndex];
+  ShaderProgram& p = *programs[shaderIndex];
+  int unit = 0;
+  for (const ShaderProperty& prop : info.properties) {
+    switch (prop.kind) {
+      case ShaderPropertyKind::Color: {
+        const math::Color c = m.getColor(prop.name);
+        glUniform4f(p.uniform(prop.name), c.r, c.g, c.b, c.a);
+        break;
+      }
+      case ShaderPropertyKind::Float:
+        glUniform1f(p.uniform(prop.name), m.getFloat(prop.name));
+        break;
+      case ShaderPropertyKind::Texture: {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, cache.texture(m.getTexture(prop.name).get()));
+        glUniform1i(p.uniform(prop.name), unit++);
+        const math::Vec2 s = m.getTextureScale(prop.name), o = m.getTextureOffset(prop.name);
+        glUniform4f(p.uniform(prop.name + "_ST"), s.x, s.y, o.x, o.y);
+        break;
+      }
+      case ShaderPropertyKind::Cubemap:
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cache.cubemap(m.getCubemap(prop.name).get()));
+        glUniform1i(p.uniform(prop.name), unit++);
+        break;
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
+  ++passNumber;
+  boundProgram = -1;
+  boundMaterial = nullptr;
+  const Frustum frustum(view.viewProj);
+  const auto& catalog = ShaderCatalog::all();
+  std::vector<DrawItem> opaque, transparent;
+
+  for (MeshRenderer* r : scene.meshes) {
+    SceneObject& o = r->sceneObject();
+    const auto& mesh = r->mesh();
+    if (!mesh || mesh->indices.empty() || !seesLayer(view.cullingMask, o.layer)) continue;
+    const GpuMesh& gpu = cache.mesh(*mesh);
+    const math::Mat4 model = o.localToWorld();
+    const math::Vec3 center = model.transformPoint(gpu.center);
+    if (frustum.sphereOutside(center, gpu.radius * maxAbsScale(o.worldScale()))) {
+      ++stats.culled;
+      continue;
+    }
+    for (const auto& m : r->sharedMaterials()) {
+      if (!m) continue;
+      DrawItem item;
+      item.material = m.get();
+      item.shader = static_cast<int>(&m->shaderInfo() - catalog.data());
+      item.queue = m->renderQueue();
+      item.renderer = r;
+      item.gpu = &gpu;
+      item.model = model;
+      item.distance = math::distance(center, view.eye);
+      (item.queue < 2500 ? opaque : transparent).push_back(item);
+    }
+  }
+  for (ParticleEmitter* e : scene.emitters) {
+    if (e->particleCount() == 0 || !seesLayer(view.cullingMask, e->sceneObject().layer)) continue;
+    math::Vec3 centroid;
+    for (const Particle& p : e->particles()) centroid += p.position;
+    centroid = centroid / static_cast<float>(e->particleCount());
+    DrawItem item;
+    item.material = e->additive ? &particleAdditive : &particleBlended;
+    item.shader = static_cast<int>(&item.material->shaderInfo() - catalog.data());
+    item.queue = item.material->renderQueue();
+    item.emitter = e;
+    item.distance = math::distance(centroid, view.eye);
+    transparent.push_back(item);
+  }
+
+  std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.shader != b.shader) return a.shader < b.shader;
+    return a.material < b.material;
+  });
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) {
+                     if (a.queue != b.queue) return a.queue < b.queue;
+                     return a.distance > b.distance;
+                   });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(view.mirrored ? GL_CCW : GL_CW);
+  glCullFace(GL_BACK);
+  for (const auto* list : {&opaque, &transparent})
+    for (const DrawItem& item : *list) drawItem(item, scene, view);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glFrontFace(GL_CW);
+}
+
+void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, const View& view) {
+  ShaderProgram& p = *programs[item.shader];
+  if (!p.ok()) return;
+  const ShaderInfo& info = ShaderCatalog::all()[item.shader];
+  if (boundProgram != item.shader) {
+    glUseProgram(p.id());
+    boundProgram = item.shader;
+    boundMaterial = nullptr;
+    switch (info.blend) {
+      case ShaderBlend::Opaque:
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        break;
+      case ShaderBlend::AlphaBlend:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        break;
+      case ShaderBlend::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+  }
+  setViewUniforms(item.shader, scene, view);
+  if (item.emitter) {
+    // Every emitter brings its own picture, so its material is rebound each time.
+    Material& m = *item.material;
+    m.setMainTexture(item.emitter->texture ? item.emitter->texture
+                                           : ParticleEmitter::defaultTexture());
+    bindMaterial(item.shader, m);
+    boundMaterial = nullptr;
+    drawParticles(*item.emitter, view);
+    return;
+  }
+  if (boundMaterial != item.material) {
+    bindMaterial(item.shader, *item.material);
+    boundMaterial = item.material;
+  }
+  float normals[9];
+  normalMatrix(item.model, normals);
+  glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, item.model.m);
+  glUniformMatrix3fv(p.uniform("u_normalMatrix"), 1, GL_FALSE, normals);
+  glBindVertexArray(item.gpu->vao);
+  glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += item.gpu->indexCount / 3;
+}
+
+void Renderer::Impl::drawParticles(ParticleEmitter& e, const View& view) {
+  const auto& particles = e.particles();
+  const size_t n = particles.size();
+  // Back to front within the emitter too, so blended smoke layers correctly.
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  if (!e.additive) {
+    const math::Vec3 forward = view.rotation * math::Vec3::forward();
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return math::dot(particles[a].position - view.eye, forward) >
+             math::dot(particles[b].position - view.eye, forward);
+    });
+  }
+  const math::Vec3 right = view.rotation * math::Vec3::right();
+  const math::Vec3 up = view.rotation * math::Vec3::up();
+  std::vector<GpuVertex> vertices(n * 4);
+  const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+  for (size_t k = 0; k < n; ++k) {
+    const Particle& p = particles[order[k]];
+    uint8_t color[4];
+    setColorBytes(color, e.colorOf(p));
+    const float h = p.size * 0.5f;
+    for (int c = 0; c < 4; ++c) {
+      GpuVertex& v = vertices[k * 4 + c];
+      const math::Vec3 pos = p.position + right * (corners[c][0] * h) + up * (corners[c][1] * h);
+      v.position[0] = pos.x, v.position[1] = pos.y, v.position[2] = pos.z;
+      v.normal[0] = 0, v.normal[1] = 0, v.normal[2] = -1;
+      v.uv[0] = corners[c][0] * 0.5f + 0.5f;
+      v.uv[1] = corners[c][1] * 0.5f + 0.5f;
+      std::copy_n(color, 4, v.color);
+    }
+  }
+  glBindVertexArray(particleVao);
+  if (n > particleQuadCapacity) {
+    particleQuadCapacity = std::max(n, particleQuadCapacity * 2);
+    std::vector<uint32_t> indices;
+    indices.reserve(particleQuadCapacity * 6);
+    for (uint32_t q = 0; q < particleQuadCapacity; ++q)
+      indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
+                 indices.data(), GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+               vertices.data(), GL_STREAM_DRAW);
+  ShaderProgram& p = *programs[boundProgram];
+  const math::Mat4 identity;
+  const float normals[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, identity.m);
+  glUniformMatrix3fv(p.uniform("u_normalMatrix"), 1, GL_FALSE, normals);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(n * 2);
+  stats.particles += static_cast<int>(n);
+}
+
+void Renderer::Impl::drawOverlay(const DrawList2D& list, int width, int height) {
+  const auto& quads = list.quads();
+  if (quads.empty() || !overlayProgram->ok()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlayProgram->id());
+  glUniform2f(overlayProgram->uniform("u_screen"), static_cast<float>(width),
+              static_cast<float>(height));
+  glUniform1i(overlayProgram->uniform("u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+
+  std::vector<OverlayVertexData> vertices;
+  vertices.reserve(quads.size() * 6);
+  // Runs of quads with the same picture go out in one draw; list order is kept.
+  size_t runStart = 0;
+  Texture* runTexture = quads[0].texture.get();
+  auto flush = [&](size_t end) {
+    if (end == runStart) return;
+    glBindTexture(GL_TEXTURE_2D, cache.texture(runTexture));
+    const size_t first = runStart * 6, count = (end - runStart) * 6;
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    ++stats.drawCalls;
+  };
+  for (const Quad2D& q : quads) {
+    // Quad UVs run down from the top of the picture; GL textures here run up from the bottom.
+    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width,
+                y1 = q.rect.y + q.rect.height;
+    const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width;
+    const float t0 = 1.0f - q.uv.y, t1 = 1.0f - (q.uv.y + q.uv.height);
+    OverlayVertexData corner[4] = {{{x0, y0}, {u0, t0}, {}, 0},
+                                   {{x1, y0}, {u1, t0}, {}, 0},
+                                   {{x1, y1}, {u1, t1}, {}, 0},
+                                   {{x0, y1}, {u0, t1}, {}, 0}};
+    for (auto& v : corner) {
+      setColorBytes(v.color, q.color);
+      v.alphaOnly = q.alphaOnly && q.texture ? 1.0f : 0.0f;
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(corner[i]);
+  }
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertexData)),
+               vertices.data(), GL_STREAM_DRAW);
+  for (size_t i = 1; i < quads.size(); ++i) {
+    if (quads[i].texture.get() != runTexture) {
+      flush(i);
+      runStart = i;
+      runTexture = quads[i].texture.get();
+    }
+  }
+  flush(quads.size());
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::drawDebugLines(const View& view) {
+  std::vector<DebugLine> lines;
+  for (const auto& m : engine.modules()) m->collectDebugLines(lines);
+  if (lines.empty() || !lineProgram->ok()) return;
+  std::vector<LineVertexData> vertices;
+  vertices.reserve(lines.size() * 2);
+  for (const DebugLine& l : lines) {
+    LineVertexData a{{l.from.x, l.from.y, l.from.z}, {}};
+    LineVertexData b{{l.to.x, l.to.y, l.to.z}, {}};
+    setColorBytes(a.color, l.color);
+    setColorBytes(b.color, l.color);
+    vertices.push_back(a);
+    vertices.push_back(b);
+  }
+  // Drawn through everything, so colliders inside or behind meshes still show.
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(lineProgram->id());
+  glUniformMatrix4fv(lineProgram->uniform("u_viewProj"), 1, GL_FALSE, view.viewProj.m);
+  glBindVertexArray(lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertexData)),
+               vertices.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+  ++stats.drawCalls;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+// ---- Renderer ---------------------------------------------------------------------------
+
+Renderer::Renderer(Engine& engine, RendererOptions options)
+    : impl_(std::make_unique<Impl>(engine, options)) {
+  impl_->build();
+}
+
+Renderer::~Renderer() {
+  if (impl_->alive) impl_->destroyGlObjects();
+}
+
+void Renderer::contextLost() {
+  impl_->alive = false;
+  impl_->cache.contextLost();
+  for (auto& p : impl_->programs) p->abandon();
+  impl_->overlayProgram->abandon();
+  impl_->lineProgram->abandon();
+}
+
+bool Renderer::frameTimeVisible() const {
+  return impl_->showFrameTime;
+}
+void Renderer::setFrameTimeVisible(bool visible) {
+  impl_->showFrameTime = visible;
+}
+bool Renderer::debugLinesVisible() const {
+  return impl_->showDebugLines;
+}
+void Renderer::setDebugLinesVisible(bool visible) {
+  impl_->showDebugLines = visible;
+}
+const RenderStats& Renderer::stats() const {
+  return impl_->stats;
+}
+const std::vector<std::string>& Renderer::shaderErrors() const {
+  return impl_->errors;
+}
+
+void Renderer::endFrame() {
+  if (!impl_->alive) return;
+  Engine& engine = impl_->engine;
+  if (engine.input.keyPressed(Key::F3)) impl_->showFrameTime = !impl_->showFrameTime;
+  if (engine.input.keyPressed(Key::F4)) impl_->showDebugLines = !impl_->showDebugLines;
+  const auto now = std::chrono::steady_clock::now();
+  if (impl_->haveLastFrame)
+    impl_->frameTimes.addFrame(std::chrono::duration<float>(now - impl_->lastFrame).count());
+  impl_->lastFrame = now;
+  impl_->haveLastFrame = true;
+  const math::Vec2 size = engine.screenSize();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  render(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+void Renderer::render(int width, int height) {
+  Impl& s = *impl_;
+  if (!s.alive || width <= 0 || height <= 0) return;
+  s.stats = RenderStats{};
+  s.cache.collectGarbage();
+  const SceneContents scene = s.gather();
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const View* firstView = nullptr;
+  View first;
+  for (Camera* cam : scene.cameras) {
+    const math::Rect vp = cam->viewport;
+    const int x = static_cast<int>(vp.x * width), y = static_cast<int>(vp.y * height);
+    const int w = static_cast<int>(vp.width * width), h = static_cast<int>(vp.height * height);
+    if (w <= 0 || h <= 0) continue;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    const math::Color bg = cam->backgroundColor;
+    glDepthMask(GL_TRUE);
+    if (cam->clearFlags == CameraClear::SolidColor) {
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == CameraClear::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    View view;
+    view.viewProj = cam->projectionMatrix(static_cast<float>(w) / h) * cam->viewMatrix();
+    view.eye = cam->sceneObject().position();
+    view.rotation = cam->sceneObject().rotation();
+    view.cullingMask = cam->cullingMask;
+    s.drawView(scene, view);
+    ++s.stats.cameras;
+    if (!firstView) {
+      first = view;
+      firstView = &first;
+    }
+  }
+
+  glViewport(0, 0, width, height);
+  if (s.showDebugLines && firstView) s.drawDebugLines(*firstView);
+  s.drawOverlay(s.engine.overlay(), width, height);
+  if (s.showFrameTime) {
+    DrawList2D view;
+    s.frameTimes.draw(view);
+    s.drawOverlay(view, width, height);
+  }
+  glUseProgram(0);
+  s.boundProgram = -1;
+}
+
+void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
+                               uint32_t cullingMask, math::Color clearColor, float nearPlane,
+                               float farPlane) {
+  Impl& s = *impl_;
+  if (!s.alive) return;
+  size = std::clamp(size, 1, 4096);
+  const GLuint target = s.cache.cubemapTarget(cubemap, size);
+  if (!s.cubeFbo) glGenFramebuffers(1, &s.cubeFbo);
+  if (!s.cubeDepth) glGenRenderbuffers(1, &s.cubeDepth);
+  GLint previousFbo = 0, previousViewport[4];
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+  glGetIntegerv(GL_VIEWPORT, previousViewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.cubeFbo);
+  if (s.cubeDepthSize != size) {
+    glBindRenderbuffer(GL_RENDERBUFFER, s.cubeDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.cubeDepth);
+    s.cubeDepthSize = size;
+  }
+
+  // Face cameras follow GL's cube face orientation. It is a mirror image of a left-handed
+  // camera, so the projection flips x (and the winding with it).
+  static const math::Vec3 forwards[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                         {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+  static const math::Vec3 ups[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1},
+                                    {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+  math::Mat4 mirror;
+  mirror.at(0, 0) = -1;
+  const math::Mat4 projection = mirror * math::Mat4::perspective(90, 1, nearPlane, farPlane);
+  const SceneContents scene = s.gather();
+  glViewport(0, 0, size, size);
+  for (int face = 0; face < 6; ++face) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                           GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, target, 0);
+    if (face == 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      std::fprintf(stderr, "renderer: cubemap %s: cannot render into a %d pixel cube\n",
+                   cubemap.name.c_str(), size);
+      break;
+    }
+    glDepthMask(GL_TRUE);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    View view;
+    view.rotation = math::Quat::lookRotation(forwards[face], ups[face]);
+    view.viewProj = projection * math::Mat4::view(position, view.rotation);
+    view.eye = position;
+    view.cullingMask = cullingMask;
+    view.mirrored = true;
+    s.drawView(scene, view);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+  glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+  glUseProgram(0);
+  s.boundProgram = -1;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The OpenGL 3.3 core (or OpenGL ES 3.0) renderer, an engine module that draws every frame
+// at the end of the frame, after the GUI pass:
+//   1. every enabled camera on an active object, lowest depth first: clear, then the mesh
+//      renderers and particle emitters on layers it sees, opaque draw classes first (grouped
+//      by shader and material), then transparent ones from back to front;
+//   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
+//      order over the whole screen;
+//   3. the developer views: F3 the frame-time graph, F4 the wire frames that engine modules
+//      list through collectDebugLines (collider shapes), seen through the first camera and
+//      drawn through everything.
+// Needs a current GL context when made and whenever it draws; headless runs have none and
+// simply do not add this module (the render components work without it).
+// Anisotropic texture filtering is off by default (software renderers stall on it for
+// seconds); RendererOptions::anisotropy or the environment variable RACER_ANISOTROPY turn it on.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.hpp"
+#include "platform/math/math.hpp"
+
+struct Cubemap;
+
+struct RendererOptions {
+  float anisotropy = 0;  // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
+  bool glsles = false;   // Compile the shaders as GLSL ES 3.0 (mobile contexts).
+};
+
+// What the latest render() drew.
+struct RenderStats {
+  int cameras = 0;    // Camera passes.
+  int drawCalls = 0;  // Mesh, particle and overlay draws.
+  int triangles = 0;  // Triangles of mesh and particle draws.
+  int particles = 0;  // Particle quads.
+  int culled = 0;     // Mesh renderers left out by the view frustum test.
+};
+
+class Renderer : public EngineModule {
+ public:
+  // Compiles the shader set; call with the window's GL context current.
+  explicit Renderer(Engine& engine, RendererOptions options = {});
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the frame into the window at the engine's screen size; F3 and F4 toggle the views.
+  void endFrame() override;
+  // Draws the cameras, the overlay and the developer views into the bound framebuffer of
+  // `width` x `height` pixels.
+  void render(int width, int height);
+  // Renders the six faces of `cubemap`, `size` pixels wide, seen from `position` with
+  // objects on the layers of `cullingMask`, cleared to `clearColor`. The faces stay in
+  // graphics memory (Cubemap::faces is not filled); materials that show the cubemap sample
+  // them. Callable at any point of the frame.
+  void renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size, uint32_t cullingMask,
+                       math::Color clearColor = math::Color::black(), float nearPlane = 0.1f,
+                       float farPlane = 1000.0f);
+
+  // The frame-time view (F3).
+  bool frameTimeVisible() const;
+  void setFrameTimeVisible(bool visible);
+  // The debug wire frames (F4).
+  bool debugLinesVisible() const;
+  void setDebugLinesVisible(bool visible);
+  // What the latest render() drew.
+  const RenderStats& stats() const;
+  // Shader compile and link errors, one line each (also printed once); empty when all built.
+  const std::vector<std::string>& shaderErrors() const;
+  // The GL context is gone: stop drawing and free nothing (the window calls this).
+  void contextLost();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

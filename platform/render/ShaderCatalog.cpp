@@ -1,0 +1,204 @@
+#include "platform/render/ShaderCatalog.hpp"
+
+namespace {
+
+// Every mesh shader shares one vertex stage: the vertex layout is the renderer's (position,
+// normal, uv, colour), and the texture's scale and offset are applied here.
+const char* const MeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat3 u_normalMatrix;
+uniform vec4 _MainTex_ST;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  v_worldPos = world.xyz;
+  v_normal = u_normalMatrix * a_normal;
+  v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
+  v_color = a_color;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+// Declarations and helpers every fragment stage starts with. Fog is linear in the distance to
+// the eye; an end at or before the start turns it off.
+const char* const FragmentCommon = R"(
+precision highp float;
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+float fogFactor() {
+  if (u_fogRange.y <= u_fogRange.x) return 1.0;
+  float d = distance(v_worldPos, u_cameraPos);
+  return clamp((u_fogRange.y - d) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+}
+vec3 fogged(vec3 c) { return mix(u_fogColor, c, fogFactor()); }
+vec3 lighting() {
+  vec3 n = normalize(v_normal);
+  return u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
+}
+)";
+
+const char* const UnlitFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _color;
+void main() {
+  vec4 c = texture(_MainTex, v_uv) * _Color * _color * v_color;
+  o_color = vec4(fogged(c.rgb), c.a);
+}
+)";
+
+const char* const LitFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _color;
+void main() {
+  vec4 c = texture(_MainTex, v_uv) * _Color * _color * v_color;
+  o_color = vec4(fogged(c.rgb * lighting()), c.a);
+}
+)";
+
+const char* const VertexColorFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+void main() {
+  vec4 c = texture(_MainTex, v_uv) * _Color * v_color;
+  o_color = vec4(fogged(c.rgb), c.a);
+}
+)";
+
+const char* const TransparentFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _TintColor;
+void main() {
+  vec4 c = 2.0 * _TintColor * texture(_MainTex, v_uv) * v_color;
+  o_color = vec4(fogged(c.rgb), clamp(c.a, 0.0, 1.0));
+}
+)";
+
+// Added light fades to nothing in fog instead of towards the fog colour.
+const char* const AdditiveFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _TintColor;
+void main() {
+  vec4 c = 2.0 * _TintColor * texture(_MainTex, v_uv) * v_color;
+  o_color = vec4(c.rgb * fogFactor(), clamp(c.a, 0.0, 1.0));
+}
+)";
+
+const char* const ReflectiveFragment = R"(
+uniform sampler2D _MainTex;
+uniform samplerCube _Cube;
+uniform vec4 _Color;
+uniform vec4 _ReflectColor;
+void main() {
+  vec4 base = texture(_MainTex, v_uv) * _Color * v_color;
+  vec3 view = normalize(v_worldPos - u_cameraPos);
+  vec3 r = reflect(view, normalize(v_normal));
+  vec3 reflection = texture(_Cube, r).rgb * _ReflectColor.rgb * _ReflectColor.a;
+  o_color = vec4(fogged(base.rgb * lighting() + reflection), base.a);
+}
+)";
+
+const char* const ScrollFragment = R"(
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _EnvTimer;
+uniform float _ScrollX;
+uniform float _ScrollY;
+void main() {
+  vec2 uv = v_uv + _EnvTimer * vec2(_ScrollX, _ScrollY);
+  vec4 c = texture(_MainTex, uv) * _Color * v_color;
+  o_color = vec4(fogged(c.rgb * lighting()), c.a);
+}
+)";
+
+ShaderProperty color(const char* name, math::Color c = math::Color::white()) {
+  return {name, ShaderPropertyKind::Color, c, 0};
+}
+ShaderProperty number(const char* name, float v) {
+  return {name, ShaderPropertyKind::Float, math::Color::white(), v};
+}
+ShaderProperty texture(const char* name) {
+  return {name, ShaderPropertyKind::Texture, {}, 0};
+}
+ShaderProperty cubemap(const char* name) {
+  return {name, ShaderPropertyKind::Cubemap, {}, 0};
+}
+
+std::vector<ShaderInfo> makeCatalog() {
+  const math::Color halfGrey{0.5f, 0.5f, 0.5f, 0.5f};
+  std::string common = FragmentCommon;
+  auto shader = [&](const char* name, ShaderBlend blend, bool lit,
+                    std::vector<ShaderProperty> props, const char* fragment) {
+    ShaderInfo s;
+    s.name = name;
+    s.blend = blend;
+    s.renderQueue = blend == ShaderBlend::Opaque ? 2000 : 3000;
+    s.lit = lit;
+    s.properties = std::move(props);
+    s.vertexSource = MeshVertex;
+    s.fragmentSource = common + fragment;
+    return s;
+  };
+  using B = ShaderBlend;
+  return {
+      shader("unlit", B::Opaque, false, {texture("_MainTex"), color("_Color"), color("_color")},
+             UnlitFragment),
+      shader("lit", B::Opaque, true, {texture("_MainTex"), color("_Color"), color("_color")},
+             LitFragment),
+      shader("vertexcolor", B::AlphaBlend, false, {texture("_MainTex"), color("_Color")},
+             VertexColorFragment),
+      shader("transparent", B::AlphaBlend, false,
+             {texture("_MainTex"), color("_TintColor", halfGrey)}, TransparentFragment),
+      shader("additive", B::Additive, false, {texture("_MainTex"), color("_TintColor", halfGrey)},
+             AdditiveFragment),
+      shader("reflective", B::Opaque, true,
+             {texture("_MainTex"), cubemap("_Cube"), color("_Color"),
+              color("_ReflectColor", {1, 1, 1, 0.5f})},
+             ReflectiveFragment),
+      shader("scroll", B::Opaque, true,
+             {texture("_MainTex"), color("_Color"), number("_EnvTimer", 0), number("_ScrollX", 1),
+              number("_ScrollY", 0)},
+             ScrollFragment),
+  };
+}
+
+}  // namespace
+
+const ShaderProperty* ShaderInfo::property(const std::string& n) const {
+  for (auto& p : properties)
+    if (p.name == n) return &p;
+  return nullptr;
+}
+
+const std::vector<ShaderInfo>& ShaderCatalog::all() {
+  static const std::vector<ShaderInfo> catalog = makeCatalog();
+  return catalog;
+}
+
+const ShaderInfo* ShaderCatalog::find(const std::string& name) {
+  for (auto& s : all())
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string ShaderCatalog::withVersion(const std::string& body, bool es) {
+  return std::string(es ? "#version 300 es\n" : "#version 330 core\n") + body;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The game's shader set, described without any graphics context: each shader's name, how it
+// blends, the material properties it reads with their defaults, and its GLSL text. Materials
+// take their defaults from here (so they work headless); the renderer compiles the text.
+//
+//   unlit        _MainTex x _Color x _color x vertex colour, fogged; opaque.
+//   lit          the same lit by the scene's directional light and ambient colour; opaque.
+//   vertexcolor  _MainTex x _Color x vertex colour, alpha blended (tyre marks fade by alpha).
+//   transparent  2 x _TintColor x _MainTex x vertex colour, alpha blended.
+//   additive     2 x _TintColor x _MainTex x vertex colour, added (particles, glows).
+//   reflective   lit _MainTex x _Color plus the cubemap _Cube x _ReflectColor (alpha = strength).
+//   scroll       lit, _MainTex shifted by _EnvTimer x (_ScrollX, _ScrollY) texture widths.
+// The two tint shaders follow the particle convention: the default tint is half grey at half
+// alpha, and the factor 2 makes that default show the texture unchanged.
+
+#include <string>
+#include <vector>
+
+#include "platform/math/math.hpp"
+
+// What a material property holds.
+enum class ShaderPropertyKind { Color, Float, Texture, Cubemap };
+// How a shader's output meets the picture: replaces it (writing depth), or blends over it by
+// alpha, or adds to it (neither blend writes depth; both draw both sides of triangles).
+enum class ShaderBlend { Opaque, AlphaBlend, Additive };
+
+// One property a shader reads, with the default that unset materials give it.
+struct ShaderProperty {
+  std::string name;  // Material property name ("_MainTex").
+  ShaderPropertyKind kind = ShaderPropertyKind::Float;
+  math::Color color = math::Color::white();  // Default of a colour property.
+  float value = 0;                           // Default of a float property.
+};
+
+// One shader of the set.
+struct ShaderInfo {
+  std::string name;  // Name materials give ("lit").
+  ShaderBlend blend = ShaderBlend::Opaque;
+  int renderQueue = 2000;                  // Draw order class: 2000 opaque, 3000 transparent.
+  bool lit = false;                        // Reads the directional light and ambient colour.
+  std::vector<ShaderProperty> properties;  // Properties the shader reads.
+  std::string vertexSource;                // GLSL body without the version line.
+  std::string fragmentSource;              // GLSL body without the version line.
+
+  // The declared property `name`, or null when this shader does not read it.
+  const ShaderProperty* property(const std::string& name) const;
+};
+
+class ShaderCatalog {
+ public:
+  // Shader by name; null when the game has no such shader.
+  static const ShaderInfo* find(const std::string& name);
+  // Every shader, in a fixed order.
+  static const std::vector<ShaderInfo>& all();
+  // Version line for desktop GL 3.3 core or GLSL ES 3.0 (mobile) followed by `body`.
+  static std::string withVersion(const std::string& body, bool es);
+};

@@ -1,0 +1,276 @@
+#include "platform/core/Engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/TypeRegistry.hpp"
+
+namespace {
+
+std::vector<std::string> eventLog;
+
+// Records every step it gets, tagged with its label.
+class Recorder : public Script {
+ public:
+  std::string label = "r";
+  bool waitOnStart = false;
+  float waitFor = 0.5f;
+  int orderOfStart = 0;
+  int depth = 0;
+
+  void creationStep() override { eventLog.push_back(label + ".creationStep"); }
+  void startUpStep() override {
+    eventLog.push_back(label + ".start");
+    if (waitOnStart) startRoutine(waitThenLog());
+  }
+  void frameStep() override { eventLog.push_back(label + ".update"); }
+  void afterFrameStep() override { eventLog.push_back(label + ".late"); }
+  void guiPass() override {
+    engine().setGuiDepth(depth);
+    GuiEventKind k = engine().guiEvent().kind;
+    eventLog.push_back(label + (k == GuiEventKind::Repaint  ? ".repaint"
+                                : k == GuiEventKind::Layout ? ".layout"
+                                                            : ".press"));
+  }
+  void beforeDestroy() override { eventLog.push_back(label + ".destroy"); }
+  int startOrder() const override { return orderOfStart; }
+
+  Routine waitThenLog() {
+    eventLog.push_back(label + ".routine-begin");
+    co_await waitSeconds(waitFor);
+    eventLog.push_back(label + ".routine-end");
+  }
+};
+
+struct EngineTest : ::testing::Test {
+  void SetUp() override { eventLog.clear(); }
+  Engine engine;
+  Recorder& addRecorder(const std::string& label, SceneObject* parent = nullptr) {
+    SceneObject& o = engine.createObject(label, parent);
+    auto r = std::make_unique<Recorder>();
+    r->label = label;
+    return static_cast<Recorder&>(o.addComponent(std::move(r)));
+  }
+  std::vector<std::string> take() {
+    auto out = eventLog;
+    eventLog.clear();
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, StepsRunInFrameOrderAndStartOnlyOnce) {
+  Recorder& a = addRecorder("a");
+  a.waitOnStart = true;
+  a.waitFor = 0.01f;
+  EXPECT_EQ(take(), (std::vector<std::string>{"a.creationStep"}));
+
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(), (std::vector<std::string>{"a.start", "a.routine-begin", "a.update", "a.late",
+                                              "a.layout", "a.repaint"}));
+  engine.step(1.0f / 60);
+  // Started at 1/60 s, due at 1/60 + 0.01 s < 2/60 s: the routine resumes between the per-frame and
+  // after-frame steps.
+  EXPECT_EQ(take(), (std::vector<std::string>{"a.update", "a.routine-end", "a.late", "a.layout",
+                                              "a.repaint"}));
+}
+
+TEST_F(EngineTest, TimeScaleZeroHoldsDeferredWaits) {
+  Recorder& a = addRecorder("a");
+  a.waitOnStart = true;
+  a.waitFor = 0.1f;
+  engine.time.timeScale = 0;
+  for (int i = 0; i < 60; ++i) engine.step(1.0f / 60);
+  EXPECT_EQ(engine.time.time, 0.0);
+  EXPECT_EQ(engine.time.frameTime, 0.0f);
+  EXPECT_NEAR(engine.time.realTime, 1.0, 1e-4);
+  for (auto& e : take()) EXPECT_NE(e, "a.routine-end");
+  engine.time.timeScale = 1;
+  for (int i = 0; i < 7; ++i) engine.step(1.0f / 60);
+  auto log = take();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "a.routine-end"), 1);
+}
+
+TEST_F(EngineTest, DeactivatingAParentStopsChildrenStepsAndRoutines) {
+  Recorder& parent = addRecorder("p");
+  Recorder& child = addRecorder("c", &parent.sceneObject());
+  child.waitOnStart = true;
+  child.waitFor = 0.05f;
+  engine.step(1.0f / 60);
+  EXPECT_EQ(child.routineCount(), 1u);
+  take();
+
+  parent.sceneObject().setActive(false);
+  EXPECT_FALSE(child.sceneObject().activeInTree());
+  EXPECT_EQ(child.routineCount(), 0u);
+  for (int i = 0; i < 10; ++i) engine.step(1.0f / 60);
+  EXPECT_TRUE(take().empty());
+
+  parent.sceneObject().setActive(true);
+  engine.step(1.0f / 60);
+  auto log = take();
+  EXPECT_NE(std::find(log.begin(), log.end(), "c.update"), log.end());
+  EXPECT_EQ(std::find(log.begin(), log.end(), "c.start"), log.end()) << "start runs only once";
+}
+
+TEST_F(EngineTest, DisabledScriptGetsNoStepsAndStartsWhenEnabled) {
+  Recorder& a = addRecorder("a");
+  a.setEnabled(false);
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(), (std::vector<std::string>{"a.creationStep"}));
+  a.setEnabled(true);
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take().front(), "a.start");
+}
+
+TEST_F(EngineTest, DestroyWaitsForTheEndOfTheFrame) {
+  Recorder& a = addRecorder("a");
+  Recorder& b = addRecorder("b", &a.sceneObject());
+  (void)b;
+  engine.step(1.0f / 60);
+  take();
+  engine.destroy(a.sceneObject());
+  EXPECT_NE(engine.find("a"), nullptr) << "still there until the frame ends";
+  engine.step(1.0f / 60);
+  auto log = take();
+  EXPECT_NE(std::find(log.begin(), log.end(), "a.update"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "b.destroy"), log.end());
+  EXPECT_EQ(engine.find("a"), nullptr);
+  EXPECT_EQ(engine.find("b"), nullptr);
+  engine.step(1.0f / 60);
+  EXPECT_TRUE(take().empty());
+}
+
+TEST_F(EngineTest, DestroyImmediateRemovesAtOnce) {
+  Recorder& a = addRecorder("a");
+  engine.step(1.0f / 60);
+  engine.destroyNow(a.sceneObject());
+  EXPECT_EQ(engine.find("a"), nullptr);
+  engine.step(1.0f / 60);
+}
+
+TEST_F(EngineTest, LowerStartOrderStartsFirst) {
+  Recorder& late = addRecorder("late");
+  Recorder& early = addRecorder("early");
+  early.orderOfStart = -10;
+  late.orderOfStart = 5;
+  take();
+  engine.step(1.0f / 60);
+  auto log = take();
+  EXPECT_EQ(log[0], "early.start");
+  EXPECT_EQ(log[1], "late.start");
+}
+
+TEST_F(EngineTest, FindsObjectsByNamePathTagAndScriptType) {
+  SceneObject& root = engine.createObject("_WayPoints");
+  Recorder& one = addRecorder("1", &root);
+  one.sceneObject().tag = "borde";
+  one.setEnabled(false);
+  SceneObject& hidden = engine.createObject("hidden");
+  hidden.tag = "borde";
+  hidden.setActive(false);
+
+  EXPECT_EQ(engine.findByPath("/_WayPoints"), &root);
+  EXPECT_EQ(engine.findByPath("/_WayPoints/1"), &one.sceneObject());
+  EXPECT_EQ(engine.findByPath("/hidden"), &hidden) << "paths find inactive objects too";
+  EXPECT_EQ(engine.find("hidden"), nullptr);
+  EXPECT_EQ(engine.findAllWithTag("borde"), (std::vector<SceneObject*>{&one.sceneObject()}));
+  // A disabled script on an active object is still found by type.
+  EXPECT_EQ(engine.findComponent<Recorder>(), &one);
+  EXPECT_EQ(root.getComponentInTree<Recorder>(), &one);
+}
+
+TEST_F(EngineTest, GuiPressPassesRunOncePerEventInDepthOrder) {
+  Recorder& bottom = addRecorder("bottom");
+  Recorder& top = addRecorder("top");
+  top.depth = -1;
+  bottom.depth = 5;
+  engine.step(1.0f / 60);  // the scripts set their depths in this frame's passes
+  take();
+  engine.queueGuiEvent(GuiEvent{GuiEventKind::MouseDown, {10, 10}, 0, false});
+  engine.step(1.0f / 60);
+  std::vector<std::string> gui;
+  for (auto& e : take())
+    if (e.find(".update") == std::string::npos && e.find(".late") == std::string::npos)
+      gui.push_back(e);
+  // Presses reach the top first; drawing puts the top last.
+  EXPECT_EQ(gui, (std::vector<std::string>{"top.layout", "bottom.layout", "top.press",
+                                           "bottom.press", "bottom.repaint", "top.repaint"}));
+}
+
+TEST_F(EngineTest, KeptObjectsSurviveUnloading) {
+  Recorder& kept = addRecorder("ads");
+  addRecorder("race");
+  engine.keepAcrossLoads(kept.sceneObject());
+  engine.unloadAllScenes();
+  EXPECT_NE(engine.find("ads"), nullptr);
+  EXPECT_EQ(engine.find("race"), nullptr);
+}
+
+TEST_F(EngineTest, TransformsFollowTheLeftHandedFrame) {
+  SceneObject& parent = engine.createObject("parent");
+  SceneObject& child = engine.createObject("child", &parent);
+  child.setLocalPosition({0, 0, 2});
+  parent.setEulerAngles({0, 90, 0});
+  EXPECT_TRUE(math::approxEqual(child.position(), {2, 0, 0}));
+  EXPECT_TRUE(math::approxEqual(parent.forward(), {1, 0, 0}));
+  parent.translate({0, 0, 1});
+  EXPECT_TRUE(math::approxEqual(parent.position(), {1, 0, 0}));
+  child.setPosition({5, 1, 0});
+  EXPECT_TRUE(math::approxEqual(child.localPosition(), {0, 1, 4}));
+  parent.setPosition({0, 0, 0});
+  parent.setRotation(math::Quat::identity());
+  parent.rotateAround({1, 0, 0}, {0, 1, 0}, 180);
+  EXPECT_TRUE(math::approxEqual(parent.position(), {2, 0, 0}));
+  math::Vec3 before = child.position();
+  child.setParent(nullptr);
+  EXPECT_EQ(child.parent(), nullptr);
+  EXPECT_TRUE(math::approxEqual(child.position(), before)) << "re-parenting keeps the world place";
+}
+
+TEST(RandomNumbers, IntegerRangesExcludeTheUpperBound) {
+  Random r;
+  r.seed(7);
+  std::set<int> seen;
+  for (int i = 0; i < 5000; ++i) seen.insert(r.range(-10, 10));
+  EXPECT_EQ(*seen.begin(), -10);
+  EXPECT_EQ(*seen.rbegin(), 9);
+  EXPECT_EQ(seen.size(), 20u);
+  for (int i = 0; i < 1000; ++i) {
+    float v = r.value();
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LE(v, 1.0f);
+  }
+  Random a, b;
+  a.seed(42);
+  b.seed(42);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.value(), b.value());
+}
+
+TEST(ScriptedInput, HoldsKeysOverFrameRangesAndRejectsBadLines) {
+  auto spans = parseInputScript("# steer\n0-2 Left\n2-3 Right X\n5 accel 0.5 -1 0\n", "in.txt");
+  Input input;
+  input.setSource(std::make_unique<ScriptedInput>(spans));
+  input.beginFrame(0);
+  EXPECT_TRUE(input.keyHeld(Key::Left));
+  EXPECT_TRUE(input.keyPressed(Key::Left));
+  EXPECT_EQ(input.axis("Horizontal"), -1.0f);
+  input.beginFrame(1);
+  EXPECT_FALSE(input.keyPressed(Key::Left));
+  input.beginFrame(2);
+  EXPECT_TRUE(input.keyHeld(Key::X));
+  EXPECT_EQ(input.axis("Horizontal"), 0.0f);
+  input.beginFrame(4);
+  EXPECT_FALSE(input.keyHeld(Key::Right));
+  EXPECT_TRUE(input.keyReleased(Key::Right));
+  input.beginFrame(5);
+  EXPECT_EQ(input.acceleration().x, 0.5f);
+  EXPECT_TRUE(input.virtualKeyHeld(Key::Up) == input.keyHeld(Key::Up));
+
+  for (const char* bad : {"0-2 Banana\n", "x-2 Left\n", "5-2 Left\n", "3\n", "1-2 accel 1 2\n"})
+    EXPECT_THROW(parseInputScript(bad, "in.txt"), std::runtime_error) << bad;
+}

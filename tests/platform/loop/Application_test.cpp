@@ -1,0 +1,59 @@
+#include "platform/loop/Application.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.hpp"
+
+namespace {
+struct ApplicationTest : ::testing::Test {
+  std::vector<std::string> opened;
+  void SetUp() override {
+    Application::setUrlOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override { Application::resetStatics(); }
+};
+}  // namespace
+
+TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpened) {
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.com/games", true},
+      {"http://example.com", true},
+      {"market://details?id=com.example.racer", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"https://example.com/a b", false},
+      {"https://example.com/\n--flag", false},
+      {"HTTPS://EXAMPLE.COM", false},
+      {"", false},
+      {"; rm -rf ~", false},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    EXPECT_EQ(Application::openUrl(c.url), c.opens) << c.url;
+    EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+  }
+}
+
+TEST_F(ApplicationTest, QuitAsksTheEngineToStop) {
+  Engine engine;
+  EXPECT_FALSE(engine.quitRequested());
+  Application::quit();
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(ApplicationTest, PlatformIsSdlsNameUnlessOverridden) {
+  EXPECT_EQ(Application::platform(), std::string(SDL_GetPlatform()));
+  Application::setPlatform("Android");
+  EXPECT_TRUE(Application::isAndroid());
+  Application::resetStatics();
+  EXPECT_EQ(Application::platform(), std::string(SDL_GetPlatform()));
+}

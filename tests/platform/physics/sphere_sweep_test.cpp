@@ -1,0 +1,95 @@
+#include "platform/physics/sphere_sweep.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A right triangle in the ground plane: corners at the origin, (4, 0, 0) and (0, 0, 4).
+const btVector3 A(0, 0, 0), B(4, 0, 0), C(0, 0, 4);
+
+void expectNear(const btVector3& got, const btVector3& want, float tolerance = 1e-4f) {
+  EXPECT_NEAR(got.x(), want.x(), tolerance);
+  EXPECT_NEAR(got.y(), want.y(), tolerance);
+  EXPECT_NEAR(got.z(), want.z(), tolerance);
+}
+
+}  // namespace
+
+TEST(SphereSweep, MeetsTheFaceEdgesAndCornersWhereTheyAre) {
+  struct Case {
+    const char* what;
+    btVector3 from, motion;
+    float fraction;
+    btVector3 point, normal;
+  };
+  const float h = 0.70710678f, v = 0.8660254f;  // sin 45 and sin 60 degrees.
+  const Case cases[] = {
+      {"down onto the face", {1, 3, 1}, {0, -4, 0}, 0.5f, {1, 0, 1}, {0, 1, 0}},
+      {"up onto the face from below", {1, -3, 1}, {0, 4, 0}, 0.5f, {1, 0, 1}, {0, -1, 0}},
+      {"down past the long edge",
+       {2 + h / 2, 3, 2 + h / 2},
+       {0, -4, 0},
+       (3 - v) / 4,
+       {2, 0, 2},
+       {h / 2, v, h / 2}},
+      {"sideways into the short edge", {2, 0, -3}, {0, 0, 4}, 0.5f, {2, 0, 0}, {0, 0, -1}},
+      {"sideways into a corner", {-3, 0, 0}, {4, 0, 0}, 0.5f, {0, 0, 0}, {-1, 0, 0}},
+      {"slanting down onto the face", {1, 2, -1}, {0, -2, 2}, 0.5f, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto c = sphere_sweep::againstTriangle(k.from, k.motion, 1, A, B, C);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR(c->fraction, k.fraction, 1e-4f);
+    expectNear(c->point, k.point, 1e-3f);
+    expectNear(c->normal, k.normal, 1e-3f);
+    // The touch lies one radius from the centre at that moment.
+    const btVector3 centre = k.from + k.motion * c->fraction;
+    EXPECT_NEAR((centre - c->point).length(), 1, 1e-3f);
+  }
+}
+
+TEST(SphereSweep, MissesWhatItDoesNotReach) {
+  struct Case {
+    const char* what;
+    btVector3 from, motion;
+  };
+  const Case cases[] = {
+      {"stops short of the face", {1, 3, 1}, {0, -1.5f, 0}},
+      {"passes beside the triangle", {6, 3, 6}, {0, -6, 0}},
+      {"moves away from it", {1, 2, 1}, {0, 3, 0}},
+      {"moves parallel above it", {-2, 2, 1}, {8, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_FALSE(sphere_sweep::againstTriangle(k.from, k.motion, 1, A, B, C).has_value());
+  }
+}
+
+TEST(SphereSweep, AStartingTouchStopsOnlyMotionTowardsTheTriangle) {
+  // The centre 0.5 above the face: overlapping by half the radius.
+  auto towards = sphere_sweep::againstTriangle({1, 0.5f, 1}, {0, -1, 0}, 1, A, B, C);
+  ASSERT_TRUE(towards.has_value());
+  EXPECT_EQ(towards->fraction, 0);
+  expectNear(towards->normal, {0, 1, 0});
+  EXPECT_FALSE(sphere_sweep::againstTriangle({1, 0.5f, 1}, {0, 1, 0}, 1, A, B, C).has_value());
+  EXPECT_FALSE(sphere_sweep::againstTriangle({1, 0.5f, 1}, {1, 0, 0}, 1, A, B, C).has_value());
+}
+
+TEST(SphereSweep, TouchesNoEarlierThanAskedAreLeftOut) {
+  EXPECT_TRUE(sphere_sweep::againstTriangle({1, 3, 1}, {0, -4, 0}, 1, A, B, C, 0.6f).has_value());
+  EXPECT_FALSE(sphere_sweep::againstTriangle({1, 3, 1}, {0, -4, 0}, 1, A, B, C, 0.5f).has_value());
+}
+
+TEST(SphereSweep, ClosestPointOnTriangleCoversEveryRegion) {
+  struct Case {
+    btVector3 p, closest;
+  };
+  const Case cases[] = {
+      {{1, 5, 1}, {1, 0, 1}},  {{-2, 1, -2}, {0, 0, 0}}, {{6, 0, -1}, {4, 0, 0}},
+      {{-1, 0, 7}, {0, 0, 4}}, {{2, 0, -3}, {2, 0, 0}},  {{-3, 0, 2}, {0, 0, 2}},
+      {{3, 1, 3}, {2, 0, 2}},
+  };
+  for (const Case& k : cases)
+    expectNear(sphere_sweep::closestPointOnTriangle(k.p, A, B, C), k.closest);
+}

@@ -1,0 +1,351 @@
+// Renders a small scene in a real window and checks the picture. Needs an X display; without
+// one (plain test runs) it is skipped. Run it under a virtual X server:
+//   xvfb-run -a -s "-screen 0 1280x720x24" ./racer_tests --gtest_filter='RendererScreenshot.*'
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/core/Engine.hpp"
+#include "platform/loop/Window.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/FrameTimeOverlay.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/ParticleEmitter.hpp"
+#include "platform/render/RenderSettings.hpp"
+#include "platform/render/Renderer.hpp"
+#include "platform/render/mesh_shapes.hpp"
+
+using math::Color;
+using math::Vec3;
+
+namespace {
+
+const Color Sky{0.2f, 0.3f, 0.5f, 1};
+const Color ButtonBlue{0.1f, 0.6f, 0.9f, 1};
+const math::Rect Button{40, 600, 300, 90};
+
+// Re-renders a reflection cubemap every frame from the target's centre, the way the game's
+// live reflection script does: a short-lived camera that cannot see layer 8.
+class LiveReflection : public Script {
+ public:
+  MeshRenderer* target = nullptr;
+  std::shared_ptr<Cubemap> cube = std::make_shared<Cubemap>();
+  bool rendered = false;
+  void frameStep() override {
+    SceneObject& o = engine().createObject("CubemapCamera");
+    auto& cam = o.addComponent<Camera>();
+    cam.backgroundColor = Color::black();
+    cam.cullingMask = static_cast<uint32_t>(-257);
+    o.setPosition(target->boundsCenter());
+    cube->size = 64;
+    rendered = cam.renderToCubemap(*cube) || rendered;
+    target->sharedMaterial()->setCubemap("_Cube", cube);
+    engine().destroyNow(o);
+  }
+};
+
+// Stands in for the GUI: a button and a label drawn into the overlay during Repaint.
+class FakeHud : public Script {
+ public:
+  void guiPass() override {
+    if (engine().guiEvent().kind != GuiEventKind::Repaint) return;
+    Quad2D border;
+    border.rect = {Button.x - 4, Button.y - 4, Button.width + 8, Button.height + 8};
+    border.color = {1, 1, 1, 0.8f};
+    engine().overlay().add(border);
+    Quad2D button;
+    button.rect = Button;
+    button.color = ButtonBlue;
+    engine().overlay().add(button);
+    FrameTimeOverlay::drawText(engine().overlay(), "12.5", Button.x + 20, Button.y + 15, 12,
+                               Color::white());
+  }
+};
+
+// Rebuilds its mesh every frame like the tyre marks do: short and blue for ten frames, then
+// twice as long (more vertices than before) and red.
+class GrowingMark : public Script {
+ public:
+  std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+  void frameStep() override {
+    const bool grown = engine().time.frameCount > 10;
+    const int quads = grown ? 2 : 1;
+    const math::Color c = grown ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.1f, 0.9f, 1};
+    mesh->clear();
+    for (int q = 0; q < quads; ++q) {
+      const float z0 = q * 1.0f, z1 = z0 + 1.0f;
+      const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
+      mesh->positions.insert(mesh->positions.end(),
+                             {{-0.2f, 0, z0}, {-0.2f, 0, z1}, {0.2f, 0, z1}, {0.2f, 0, z0}});
+      mesh->normals.insert(mesh->normals.end(), 4, Vec3::up());
+      mesh->colors.insert(mesh->colors.end(), 4, c);
+      mesh->uvs.insert(mesh->uvs.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+      mesh->indices.insert(mesh->indices.end(),
+                           {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+  }
+};
+
+// Turns on both developer views once the renderer exists.
+class DeveloperViews : public Script {
+ public:
+  void startUpStep() override {
+    if (auto* r = engine().module<Renderer>()) {
+      r->setFrameTimeVisible(true);
+      r->setDebugLinesVisible(true);
+    }
+  }
+};
+
+const Color Magenta{1, 0, 1, 1};
+
+// A module that lists one wire-frame line, as the physics lists collider edges.
+class LineSource : public EngineModule {
+ public:
+  void collectDebugLines(std::vector<DebugLine>& out) override {
+    out.push_back({{-3, 2.2f, 0}, {3, 2.2f, 0}, Magenta});
+  }
+};
+
+std::shared_ptr<Texture> checker() {
+  auto t = std::make_shared<Texture>();
+  t->width = t->height = 4;
+  t->smooth = false;
+  t->mipmaps = false;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool light = (x + y) % 2 == 0;
+      const uint8_t px[4] = {static_cast<uint8_t>(light ? 240 : 20),
+                             static_cast<uint8_t>(light ? 220 : 20),
+                             static_cast<uint8_t>(light ? 40 : 120), 255};
+      t->pixels.insert(t->pixels.end(), px, px + 4);
+    }
+  return t;
+}
+
+MeshRenderer& addMesh(Engine& engine, const char* name, std::shared_ptr<Mesh> mesh,
+                      std::shared_ptr<Material> material, Vec3 position) {
+  SceneObject& o = engine.createObject(name);
+  o.setPosition(position);
+  auto& r = o.addComponent<MeshRenderer>();
+  r.setMesh(std::move(mesh));
+  r.setSharedMaterial(std::move(material));
+  return r;
+}
+
+struct TestScene {
+  Camera* camera = nullptr;
+  MeshRenderer* cube = nullptr;
+  MeshRenderer* board = nullptr;
+  MeshRenderer* marker = nullptr;  // Seen only by the child camera.
+  MeshRenderer* sphere = nullptr;
+  LiveReflection* reflection = nullptr;
+  ParticleEmitter* sparks = nullptr;
+  MeshRenderer* growing = nullptr;
+};
+
+TestScene buildScene(Engine& engine) {
+  TestScene s;
+  SceneObject& camObj = engine.createObject("Main Camera");
+  camObj.setPosition({0, 2.5f, -7});
+  camObj.lookAt({0, 0.8f, 0});
+  s.camera = &camObj.addComponent<Camera>();
+  s.camera->backgroundColor = Sky;
+  s.camera->cullingMask = ~(1u << 9);
+  // The race's camera has a child camera drawing over it; this one sees layer 9 only.
+  SceneObject& overlayCam = engine.createObject("Child Camera", &camObj);
+  auto& child = overlayCam.addComponent<Camera>();
+  child.clearFlags = CameraClear::DepthOnly;
+  child.cullingMask = 1u << 9;
+  child.depth = 1;
+
+  SceneObject& sun = engine.createObject("Sun");
+  sun.setEulerAngles({50, 30, 0});
+  sun.addComponent<Light>().intensity = 0.9f;
+  auto& settings = engine.createObject("Settings").addComponent<RenderSettings>();
+  settings.ambientLight = {0.35f, 0.35f, 0.4f, 1};
+  settings.fog = true;
+  settings.fogStartDistance = 12;
+  settings.fogEndDistance = 40;
+  settings.fogColor = Sky;
+
+  auto grey = std::make_shared<Material>("lit");
+  grey->setColor({0.6f, 0.6f, 0.6f, 1});
+  addMesh(engine, "Floor", makeBoxMesh({14, 0.2f, 14}), grey, {0, -0.1f, 0});
+
+  auto red = std::make_shared<Material>("lit");
+  red->setColor({0.9f, 0.15f, 0.1f, 1});
+  s.cube = &addMesh(engine, "Cube", makeBoxMesh({1.5f, 1.5f, 1.5f}), red, {-2.2f, 0.75f, 0});
+  s.cube->sceneObject().setEulerAngles({0, 30, 0});
+
+  auto board = std::make_shared<Material>("unlit");
+  board->setMainTexture(checker());
+  s.board = &addMesh(engine, "Board", makeQuadMesh(1.6f, 1.6f), board, {0, 1.7f, 1.5f});
+
+  auto chrome = std::make_shared<Material>("reflective");
+  chrome->setColor({0.3f, 0.3f, 0.35f, 1});
+  chrome->setColor("_ReflectColor", {1, 1, 1, 0.9f});
+  s.sphere = &addMesh(engine, "Sphere", makeSphereMesh(0.9f, 32, 16), chrome, {2.2f, 0.9f, 0.5f});
+  s.sphere->sceneObject().layer = 8;
+  s.reflection = &s.sphere->sceneObject().addComponent<LiveReflection>();
+  s.reflection->target = s.sphere;
+
+  auto stripes = std::make_shared<Material>("scroll");
+  stripes->setMainTexture(checker());
+  stripes->setFloat("_EnvTimer", 0.3f);
+  addMesh(engine, "Conveyor", makeBoxMesh({2, 0.3f, 0.6f}), stripes, {0, 0.15f, -2.5f});
+
+  auto mark = std::make_shared<Material>("vertexcolor");
+  auto markMesh = makeQuadMesh(0.4f, 3);
+  markMesh->colors = {{0, 0, 0, 0.1f}, {0, 0, 0, 0.9f}, {0, 0, 0, 0.9f}, {0, 0, 0, 0.1f}};
+  addMesh(engine, "Skid", markMesh, mark, {-0.8f, 0.01f, -1})
+      .sceneObject()
+      .setEulerAngles({90, 0, 0});
+
+  auto glass = std::make_shared<Material>("transparent");
+  glass->setColor("_TintColor", {0.2f, 0.9f, 0.4f, 0.3f});
+  addMesh(engine, "Glass", makeBoxMesh({0.8f, 0.8f, 0.8f}), glass, {0.9f, 0.42f, -3.2f});
+
+  auto green = std::make_shared<Material>("unlit");
+  green->setColor({0.1f, 0.9f, 0.2f, 1});
+  s.marker = &addMesh(engine, "Marker", makeBoxMesh({0.5f, 0.5f, 0.5f}), green, {-3.5f, 3, 1});
+  s.marker->sceneObject().layer = 9;
+
+  SceneObject& sparks = engine.createObject("Sparks");
+  sparks.setPosition({0.8f, 1, -1.5f});
+  sparks.setEulerAngles({-60, 0, 0});
+  s.sparks = &sparks.addComponent<ParticleEmitter>();
+  s.sparks->startLifetime = 5;
+  s.sparks->startSpeed = 3;
+  s.sparks->startSize = 0.25f;
+  s.sparks->spreadAngle = 35;
+  s.sparks->startColor = {1, 0.8f, 0.2f, 1};
+  s.sparks->emit(150);
+
+  auto marks = std::make_shared<Material>("vertexcolor");
+  SceneObject& markObj = engine.createObject("Marks");
+  markObj.setPosition({-1.4f, 0.02f, -3});
+  auto& grow = markObj.addComponent<GrowingMark>();
+  grow.mesh->dynamic = true;
+  s.growing = &markObj.addComponent<MeshRenderer>();
+  s.growing->setMesh(grow.mesh);
+  s.growing->setSharedMaterial(marks);
+
+  engine.createObject("HUD").addComponent<FakeHud>();
+  return s;
+}
+
+Color at(const Texture& t, Vec3 screen) {
+  return t.pixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
+
+bool near(Color a, Color b, float tolerance) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+         std::fabs(a.b - b.b) <= tolerance;
+}
+
+}  // namespace
+
+TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  const std::string file =
+      (std::filesystem::path(::testing::TempDir()) / "racer_render_scene.png").string();
+  std::filesystem::remove(file);
+
+  Engine engine;
+  engine.random.seed(3);
+  engine.addModule(std::make_unique<LineSource>());
+  TestScene scene = buildScene(engine);
+  engine.createObject("Dev").addComponent<DeveloperViews>();
+  WindowOptions options;
+  options.fixedDeltaTime = 1 / 60.0f;
+  options.vsync = false;
+  options.screenshotFile = file;
+  options.screenshotFrame = 20;
+  ASSERT_EQ(runWindowed(engine, options), 0);
+  std::printf("screenshot: %s\n", file.c_str());
+
+  auto* renderer = engine.module<Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_TRUE(renderer->shaderErrors().empty()) << renderer->shaderErrors()[0];
+  EXPECT_EQ(renderer->stats().cameras, 2);
+  EXPECT_EQ(renderer->stats().particles, 150);
+  EXPECT_TRUE(scene.reflection->rendered);
+
+  auto shot = Texture::load(file);
+  ASSERT_EQ(shot->width, static_cast<int>(engine.screenSize().x));
+  ASSERT_EQ(shot->height, static_cast<int>(engine.screenSize().y));
+
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < shot->pixels.size(); i += 4)
+    colours.insert((shot->pixels[i] >> 3) << 10 | (shot->pixels[i + 1] >> 3) << 5 |
+                   (shot->pixels[i + 2] >> 3));
+  EXPECT_GT(colours.size(), 200u);
+
+  // Sky above the scene, far from everything, is the camera's clear colour.
+  EXPECT_TRUE(near(shot->pixel(shot->width / 2, 5), Sky, 0.02f));
+  // The frame-time panel darkens the top-left corner.
+  const Color panel = shot->pixel(200, 100);
+  EXPECT_LT(panel.b, Sky.b * 0.6f);
+  // The debug line crosses the view in magenta (one pixel wide: look around its projection).
+  const Vec3 lineMid = scene.camera->worldToScreenPoint({0, 2.2f, 0});
+  bool lineSeen = false;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      lineSeen = lineSeen || near(at(*shot, {lineMid.x + dx, lineMid.y + dy, 0}), Magenta, 0.1f);
+  EXPECT_TRUE(lineSeen);
+  // The streamed mark shows its latest, longer red form: the far end exists and is red.
+  const Vec3 farEnd =
+      scene.camera->worldToScreenPoint(scene.growing->sceneObject().toWorldPoint({0, 0, 1.5f}));
+  const Color mark = at(*shot, farEnd);
+  EXPECT_GT(mark.r, 0.6f);
+  EXPECT_LT(mark.b, 0.3f);
+  // The lit cube: red, lit, not the clear colour.
+  const Color cube = at(*shot, scene.camera->worldToScreenPoint(scene.cube->boundsCenter()));
+  EXPECT_GT(cube.r, 0.3f);
+  EXPECT_GT(cube.r, 2 * cube.g);
+  EXPECT_GT(cube.r, 2 * cube.b);
+  // The textured board shows both checker colours.
+  const Vec3 boardCentre = scene.camera->worldToScreenPoint(scene.board->boundsCenter());
+  const Vec3 cellAway =
+      scene.camera->worldToScreenPoint(scene.board->boundsCenter() + Vec3{0.4f, 0, 0});
+  const Color a = at(*shot, {boardCentre.x - 20, boardCentre.y - 20, 0});
+  const Color b = at(*shot, {cellAway.x - 20, cellAway.y - 20, 0});
+  EXPECT_GT(std::fabs(a.r - b.r), 0.5f) << a.r << " vs " << b.r;
+  // The child camera draws the layer its parent leaves out.
+  const Color marker = at(*shot, scene.camera->worldToScreenPoint(scene.marker->boundsCenter()));
+  EXPECT_GT(marker.g, 0.6f);
+  EXPECT_LT(marker.r, 0.3f);
+  // The reflective sphere is not background.
+  const Color sphere = at(*shot, scene.camera->worldToScreenPoint(scene.sphere->boundsCenter()));
+  EXPECT_FALSE(near(sphere, Sky, 0.05f));
+  // The overlay button and its white label.
+  EXPECT_TRUE(near(shot->pixel(static_cast<int>(Button.x + Button.width - 10),
+                               static_cast<int>(Button.y + Button.height - 10)),
+                   ButtonBlue, 0.02f));
+  // The "1" has its top pixel in the middle column: font pixel (1, 0), 12 screen pixels each.
+  EXPECT_TRUE(
+      near(shot->pixel(static_cast<int>(Button.x + 20 + 18), static_cast<int>(Button.y + 15 + 6)),
+           Color::white(), 0.02f));
+}
+
+TEST(RendererScreenshot, ShadersAlsoBuildAsGlslEs) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  Engine engine;
+  buildScene(engine);
+  WindowOptions options;
+  options.renderer.glsles = true;
+  options.fixedDeltaTime = 1 / 60.0f;
+  options.vsync = false;
+  options.maxFrames = 2;
+  if (runWindowed(engine, options) != 0) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+  auto* renderer = engine.module<Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
+  EXPECT_EQ(renderer->stats().cameras, 2);
+}
