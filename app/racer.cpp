@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/options.hpp"
 #include "app/runner.hpp"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   try {
     options = parseRunOptions(argc, argv);
   } catch (const std::invalid_argument& e) {
+    // A mistake on the command line gets the usual answer of a command-line program rather
+    // than a log line: the program, the mistake and where to read more.
     std::fprintf(stderr, "racer: %s\nTry 'racer --help'.\n", e.what());
     return 2;
   }

@@ -114,33 +114,54 @@ void Engine::componentEnabledChanged(Component& c) {
 
 // ---- Frame ------------------------------------------------------------------------------
 
+// Reads like the frame order at the top of Engine.hpp, with the same numbers.
 void Engine::step(float unscaledDt) {
   inFrame_ = true;
+  // 1. The frame clock advances and input is polled.
   time.realFrameTime = unscaledDt;
   time.frameTime = unscaledDt * time.timeScale;
   time.realTime += unscaledDt;
   time.time += time.frameTime;
   ++time.frameCount;
-
   input.beginFrame(time.frameCount - 1);
+
+  // 2. Modules' beginFrame (physics sync).
   for (auto& m : modules_) m->beginFrame();
 
+  // 3. Start-up steps.
   runStarts();
+
+  // 4. Per-frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
     if (c && c->started_ && c->activeAndEnabled()) c->frameStep();
   }
+
+  // 5. Deferred routines.
   resumeRoutines();
+
+  // 6. After-frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
     if (c && c->started_ && c->activeAndEnabled()) c->afterFrameStep();
   }
+
+  // 7. Modules' beforeGuiPass (triggers).
   for (auto& m : modules_) m->beforeGuiPass();
+
+  // 8. The GUI pass.
   runGuiPass();
+
+  // 9. Modules' endFrame (drawing, audio).
   for (auto& m : modules_) m->endFrame();
 
+  // 10. Destruction requests (modules' objectDestroyed).
   flushDestroys();
+
+  // 11. Pending scene loads swap in (modules' scenesChanged).
   loader_->process();
+
+  // Slots of destroyed components were left null so the loops above kept their indices.
   std::erase(components_, nullptr);
   inFrame_ = false;
 }

@@ -3,14 +3,30 @@
 // input, the saved store, assets and scene loading. One engine is current at a time; scripts
 // reach it through Component::engine() or Engine::current().
 //
+// platform/core offers the scene tree (SceneObject, Component and its steps), this engine and
+// its frame order, deferred routines (Routine.hpp), time and the random generator (Time.hpp),
+// the type registry (TypeRegistry.hpp), scene files and the build list (SceneLoader.hpp),
+// assets (Assets.hpp), the log (log.hpp) and the JSON reader (json_file.hpp). It draws nothing,
+// simulates no physics, plays no sound and opens no devices: those plug in as EngineModules,
+// whose hooks are numbered into the frame below.
+//
 // One frame (Engine::step), in order:
-//   1. input is polled;
-//   2. startUpStep() for every component that has not started yet (lower startOrder first);
-//   3. frameStep() of every active, enabled component;
-//   4. deferred routines resume;
-//   5. afterFrameStep() of every active, enabled component;
-//   6. the GUI pass: guiPass() once per GUI event of the frame (see GuiEvent);
-//   7. end of frame: destruction requests are carried out, then pending scene loads swap in.
+//   1. the frame clock advances and input is polled;
+//   2. modules' beginFrame(): the physics moves every collider to its object, the advertising
+//      stand-in delivers the results of its loads;
+//   3. startUpStep() for every component that has not started yet (lower startOrder first);
+//   4. frameStep() of every active, enabled component;
+//   5. deferred routines resume;
+//   6. afterFrameStep() of every active, enabled component;
+//   7. modules' beforeGuiPass(): the physics reports trigger entries (onTriggerEntered);
+//   8. the GUI pass: guiPass() once per GUI event of the frame (see GuiEvent);
+//   9. modules' endFrame(): the renderer draws the frame, the audio system moves the listener;
+//  10. end of frame: destruction requests are carried out, every module hearing
+//      objectDestroyed() for each object before its components go;
+//  11. pending scene loads swap in: the replaced scenes' objects are destroyed as in 10, the new
+//      scene's objects get their creationStep(), and modules hear scenesChanged() once the old
+//      scenes are gone and again once the new one is in.
+// Outside of a frame, destroyNow() destroys as in 10 and flushSceneLoads() loads as in 11.
 
 #include <functional>
 #include <memory>
@@ -58,15 +74,15 @@ struct DebugLine {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
-  // Before the per-frame steps.
+  // Frame step 2: after input, before the start-up and per-frame steps (physics sync).
   virtual void beginFrame() {}
-  // After the after-frame steps, before the GUI pass.
+  // Frame step 7: after the after-frame steps, before the GUI pass (triggers).
   virtual void beforeGuiPass() {}
-  // After the GUI pass (drawing, audio listener updates).
+  // Frame step 9: after the GUI pass (drawing, audio listener updates).
   virtual void endFrame() {}
-  // An object is about to be destroyed (colliders drop it).
+  // Frame steps 10 and 11: an object is about to be destroyed (colliders drop it).
   virtual void objectDestroyed(SceneObject&) {}
-  // Scenes were swapped in or unloaded.
+  // Frame step 11: scenes were unloaded or swapped in.
   virtual void scenesChanged() {}
   // Adds this module's debug-view lines (the physics lists its collider shapes).
   virtual void collectDebugLines(std::vector<DebugLine>&) {}

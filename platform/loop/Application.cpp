@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "platform/core/Engine.hpp"
+#include "platform/core/log.hpp"
 
 void Application::quit() {
   Engine::current().quit();
@@ -26,14 +25,13 @@ bool Application::openUrl(const std::string& url) {
     std::string shown = url;
     for (char& c : shown)
       if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
-    std::fprintf(stderr,
-                 "application: refused to open \"%s\" (only http, https and market links)\n",
-                 shown.c_str());
+    logError("application",
+             "refused to open \"" + shown + "\" (only http, https and market links)");
     return false;
   }
   if (opener_) return opener_(url);
   if (SDL_OpenURL(url.c_str()) != 0) {
-    std::fprintf(stderr, "application: cannot open \"%s\": %s\n", url.c_str(), SDL_GetError());
+    logError("application", "cannot open \"" + url + "\": " + SDL_GetError());
     return false;
   }
   return true;

@@ -3,13 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/input/SdlInput.hpp"
 
 // PNG writing lives in this file only; static functions keep stb's symbols to itself.
@@ -119,14 +119,14 @@ bool Window::writeScreenshot(const std::string& path, std::string& error) const 
 
 int runWindowed(Engine& engine, const WindowOptions& options) {
   if (engine.module<Renderer>()) {
-    std::fprintf(stderr, "window: this engine already ran in a window\n");
+    logError("window", "this engine already ran in a window");
     return 1;
   }
   // Fingers and the mouse are read separately; SDL must not fake one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "window: cannot start SDL: %s\n", SDL_GetError());
+    logError("window", std::string("cannot start SDL: ") + SDL_GetError());
     return 1;
   }
   // Most desktops have no accelerometer; the input source then uses its mouse stand-in.
@@ -136,7 +136,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   try {
     window = std::make_unique<Window>(options);
   } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "window: %s\n", e.what());
+    logError("window", e.what());
     SDL_Quit();
     return 1;
   }
@@ -178,7 +178,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     if (!options.screenshotFile.empty() && frames >= options.screenshotFrame) {
       std::string error;
       if (!window->writeScreenshot(options.screenshotFile, error)) {
-        std::fprintf(stderr, "window: screenshot: %s\n", error.c_str());
+        logError("window", "screenshot: " + error);
         result = 1;
       }
       break;

@@ -70,6 +70,6 @@ class Window {
 
 // Runs `engine` in a window until it quits, the window closes, maxFrames have run, or the
 // screenshot has been written. Initialises and shuts down SDL itself; call once per engine.
-// Real-time frames advance by the measured time, at most 0.1 s. Returns 0, or 1 with a line on
-// stderr when the window, the context or the screenshot fails.
+// Real-time frames advance by the measured time, at most 0.1 s. Returns 0, or 1 with an error
+// logged when the window, the context or the screenshot fails.
 int runWindowed(Engine& engine, const WindowOptions& options);

@@ -1,30 +1,19 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/app/run_racer.hpp"
 
 namespace {
 
-struct Result {
-  int code;
-  std::string output;
-};
-
-// Runs the racer binary with `args` against the test content; stdout and stderr together.
-Result racer(const std::string& args) {
-  std::string cmd =
-      std::string(RACER_BINARY) + " --content " RACER_SOURCE_DIR "/tests/content " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = pclose(p);
-  return {WEXITSTATUS(status), out};
+// Runs the racer binary with `args` against the test content.
+RacerRun racer(const std::string& args) {
+  return runRacer("--content " RACER_SOURCE_DIR "/tests/content " + args);
 }
 
 std::filesystem::path tempFile(const std::string& name) {
@@ -39,10 +28,10 @@ TEST(HeadlessRunner, WritesARepeatableTraceAndFollowsTheInputFile) {
   std::ofstream(input) << "0-59 Right\n";
   std::string args = "--headless --scene Probe --frames 90 --seed 3 --input " + input.string() +
                      " --trace - --trace-fields TraceProbe.heading,TraceProbe.waited";
-  Result a = racer(args), b = racer(args);
-  ASSERT_EQ(a.code, 0) << a.output;
-  EXPECT_EQ(a.output, b.output);
-  std::istringstream lines(a.output);
+  RacerRun a = racer(args), b = racer(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+  std::istringstream lines(a.out);
   std::string line;
   std::vector<nlohmann::json> frames;
   while (std::getline(lines, line)) frames.push_back(nlohmann::json::parse(line));
@@ -61,28 +50,32 @@ TEST(HeadlessRunner, BadArgumentsAndBadContentFailClearly) {
     std::string message;
   };
   const Case cases[] = {
-      {"--headless --scene Probe", 2, "--headless needs --frames N"},
-      {"--headless --frames ten", 2, "--frames expects a whole number"},
-      {"--bogus", 2, "unknown option \"--bogus\""},
-      {"--headless --frames 5 --dt 0", 2, "--dt expects seconds"},
-      {"--headless --frames 5 --trace - --trace-fields Nope.x", 2, "unknown class"},
-      {"--headless --frames 5 --scene Nowhere", 1, "unknown scene \"Nowhere\""},
+      {"--headless --scene Probe", 2, "racer: --headless needs --frames N\nTry 'racer --help'.\n"},
+      {"--headless --frames ten", 2, "racer: --frames expects a whole number"},
+      {"--bogus", 2, "racer: unknown option \"--bogus\"\nTry 'racer --help'.\n"},
+      {"--headless --frames 5 --dt 0", 2, "racer: --dt expects seconds"},
+      {"--headless --frames 5 --trace - --trace-fields Nope.x", 2,
+       "error: racer: trace field \"Nope.x\": unknown class\n"},
+      {"--headless --frames 5 --trace /nonexistent/trace.jsonl", 2,
+       "error: /nonexistent/trace.jsonl: cannot write the trace\n"},
+      {"--headless --frames 5 --scene Nowhere", 1, "error: racer: unknown scene \"Nowhere\""},
       {"--headless --frames 5 --scene Broken", 1,
        "scenes/broken.json: /Car: field \"TraceProbe.speed\""},
-      {"--headless --frames 5 --input /nonexistent/in.txt", 1, "cannot read the input file"},
-      {"--headless --frames 5 --ads-fail-rate 2", 1, "--ads-fail-rate"},
+      {"--headless --frames 5 --input /nonexistent/in.txt", 1,
+       "error: /nonexistent/in.txt: cannot read the input file\n"},
+      {"--headless --frames 5 --ads-fail-rate 2", 1, "error: racer: --ads-fail-rate: "},
   };
   for (const Case& c : cases) {
-    Result r = racer(c.args);
-    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    RacerRun r = racer(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
   }
 }
 
 TEST(HeadlessRunner, ListsTheBuildList) {
-  Result r = racer("--list-scenes");
-  ASSERT_EQ(r.code, 0) << r.output;
-  std::istringstream lines(r.output);
+  RacerRun r = racer("--list-scenes");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
   std::string first, second;
   std::getline(lines, first);
   std::getline(lines, second);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/log.hpp"
 
 namespace {
 struct ApplicationTest : ::testing::Test {
@@ -18,7 +19,7 @@ struct ApplicationTest : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpened) {
+TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpenedAndRefusalsAreLogged) {
   struct Case {
     const char* url;
     bool opens;
@@ -36,11 +37,19 @@ TEST_F(ApplicationTest, OnlyWebAndStoreLinksAreOpened) {
       {"", false},
       {"; rm -rf ~", false},
   };
+  std::vector<std::string> logged;
+  LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
   for (const Case& c : cases) {
     opened.clear();
+    logged.clear();
     EXPECT_EQ(Application::openUrl(c.url), c.opens) << c.url;
     EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+    EXPECT_EQ(logged.size(), c.opens ? 0u : 1u) << c.url;
+    if (!c.opens && !logged.empty()) {
+      EXPECT_EQ(logged[0].rfind("error: application: refused to open \"", 0), 0u) << logged[0];
+    }
   }
+  setLogSink(previous);
 }
 
 TEST_F(ApplicationTest, QuitAsksTheEngineToStop) {
