@@ -5,6 +5,14 @@
 #include <cstdio>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
+
+// After the header's initialisers, so the defaults recorded are theirs.
+const bool Application::classWideRecorded_ = [] {
+  TypeRegistry::instance().classWide("Application.opener_", &opener_);
+  TypeRegistry::instance().classWide("Application.platformOverride_", &platformOverride_);
+  return true;
+}();
 
 void Application::quit() {
   Engine::current().quit();
