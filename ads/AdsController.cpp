@@ -25,7 +25,7 @@ static const bool registered =
           .operation("HideBanner", &AdsController::HideBanner)
           .operation("ShowInterstitial", &AdsController::ShowInterstitial)
           .operation("RequestInterstitial", &AdsController::RequestInterstitial);
-      t.resetStatics(&AdsController::resetStatics);
+      t.staticField("instance", &AdsController::instance);
     });
 
 namespace {

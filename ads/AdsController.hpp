@@ -26,7 +26,6 @@ class AdsController : public Script {
   // The live controller, or null until one has been created.
   static inline AdsController* instance = nullptr;
   static AdsController* Instance() { return instance; }
-  static void resetStatics() { instance = nullptr; }
 
   // Identifiers given to the advertising service. Filled from content/ads_settings.json when
   // the scene leaves them empty.

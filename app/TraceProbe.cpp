@@ -9,7 +9,6 @@ static const bool registered =
       t.field("heading", &TraceProbe::heading).field("updates", &TraceProbe::updates);
       t.staticField("startedCount", &TraceProbe::startedCount)
           .staticField("waited", &TraceProbe::waited);
-      t.resetStatics(&TraceProbe::resetStatics);
     });
 
 void TraceProbe::startUpStep() {

@@ -13,10 +13,6 @@ class TraceProbe : public Script {
 
   static inline int startedCount = 0;  // Instances that have started.
   static inline bool waited = false;   // A one-second deferred wait has finished.
-  static void resetStatics() {
-    startedCount = 0;
-    waited = false;
-  }
 
   void startUpStep() override;
   void frameStep() override;

@@ -15,7 +15,6 @@ static const bool registered = registerType<camara>("camara", [](TypeBuilder<cam
   t.staticField("carros", &camara::carros)
       .staticField("distancias", &camara::distancias)
       .staticField("eliminados", &camara::eliminados);
-  t.resetStatics(&camara::resetStatics);
 });
 
 void camara::startUpStep() {

@@ -18,11 +18,6 @@ class camara : public Script {
   static inline std::vector<SceneObject*> carros;  // The race's vehicles, fixed at the start.
   static inline std::vector<float> distancias;     // Progress values, highest first.
   static inline int eliminados = 0;                // Zeroed at the start; nothing reads it.
-  static void resetStatics() {
-    carros.clear();
-    distancias.clear();
-    eliminados = 0;
-  }
 
   SceneObject* carrocontenedor = nullptr;  // The object whose position the rig takes.
 

@@ -5,11 +5,9 @@
 #include "platform/render/Camera.hpp"
 #include "vehicle/carroprincipal.hpp"
 
-static const bool registered =
-    registerType<camaramovimiento>("camaramovimiento", [](TypeBuilder<camaramovimiento>& t) {
-      t.staticField("cam", &camaramovimiento::cam);
-      t.resetStatics(&camaramovimiento::resetStatics);
-    });
+static const bool registered = registerType<camaramovimiento>(
+    "camaramovimiento",
+    [](TypeBuilder<camaramovimiento>& t) { t.staticField("cam", &camaramovimiento::cam); });
 
 void camaramovimiento::startUpStep() {
   cam = &sceneObject();

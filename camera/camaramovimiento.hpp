@@ -13,7 +13,6 @@ class camaramovimiento : public Script {
   // The camera object; the driving step and the contact responses shake it and set its field
   // of view, billboards face it.
   static inline SceneObject* cam = nullptr;
-  static void resetStatics() { cam = nullptr; }
 
   void startUpStep() override;
   void afterFrameStep() override;

@@ -7,5 +7,7 @@ static const bool registered =
       t.field("tamano", &collisionOBB::tamano)
           .field("encollision", &collisionOBB::encollision)
           .field("you", &collisionOBB::you);
-      t.resetStatics(&collisionOBB::resetStatics);
+      // A box is no asset: its list resets but is not traced.
+      t.classWide("carrosOBB", &collisionOBB::carrosOBB)
+          .staticField("carrosTransOBB", &collisionOBB::carrosTransOBB);
     });

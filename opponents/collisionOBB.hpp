@@ -20,12 +20,10 @@ struct OBB {
 
 class collisionOBB : public Script {
  public:
+  // Remove a box's two entries in its beforeDestroy: after that, only carrosTransOBB loses a
+  // destroyed object's entry, which would unpair the lists.
   static inline std::vector<std::shared_ptr<OBB>> carrosOBB;  // Every registered box.
   static inline std::vector<SceneObject*> carrosTransOBB;     // Entry i registered box i.
-  static void resetStatics() {
-    carrosOBB.clear();
-    carrosTransOBB.clear();
-  }
 
   math::Vec3 tamano{1, 1, 1};  // Full size of the box.
   bool encollision = false;    // A contact was found (see the update rule).

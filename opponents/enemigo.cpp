@@ -31,7 +31,6 @@ static const bool registered = registerType<enemigo>("enemigo", [](TypeBuilder<e
       .field("health", &enemigo::health);
   t.staticField("espera", &enemigo::espera);
   t.operation("reset", &enemigo::reset);
-  t.resetStatics(&enemigo::resetStatics);
 });
 
 namespace {

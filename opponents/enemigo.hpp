@@ -21,7 +21,6 @@ class SceneObject;
 class enemigo : public Script {
  public:
   static inline bool espera = false;  // The race is on hold (start countdown).
-  static void resetStatics() { espera = false; }
 
   float aceleracion = 240;      // Speed grows by twice this per second.
   float velocidadMaxima = 210;  // Speed ceiling is twenty times this.

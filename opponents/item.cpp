@@ -6,5 +6,4 @@ static const bool registered = registerType<item>("item", [](TypeBuilder<item>& 
   registerEnumNames<itemType>({{"Turbo", 0}, {"Vida", 1}});
   t.field("tipo", &item::tipo).field("rango", &item::rango).field("cantidad", &item::cantidad);
   t.staticField("Turbo", &item::Turbo).staticField("Vida", &item::Vida);
-  t.resetStatics(&item::resetStatics);
 });

@@ -14,10 +14,6 @@ class item : public Script {
  public:
   static inline float Turbo = 0;  // Turbo reserve (circuit, time) or energy (survival), 0..100.
   static inline float Vida = 0;   // Raised by Vida pickups.
-  static void resetStatics() {
-    Turbo = 0;
-    Vida = 0;
-  }
 
   itemType tipo = itemType::Turbo;  // Kind of pickup.
   float rango = 5;                  // Reach along each world axis.

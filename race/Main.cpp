@@ -54,7 +54,6 @@ static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& 
       .operation("k_cur", &Main::k_cur)
       .operation("k_cul", &Main::k_cul)
       .operation("k_cud", &Main::k_cud);
-  t.resetStatics(&Main::resetStatics);
 });
 
 namespace {
@@ -65,18 +64,6 @@ constexpr const char* VehicleUnlockedMessage =
     "<size=18>Level Complete</size>\n<size=16><color=#999999>New vehicle unlocked</color></size>";
 
 }  // namespace
-
-void Main::resetStatics() {
-  dificultadS = 0.65f;
-  gamemode = GameType::Circuito;
-  lapsS = 3;
-  key_cur = key_cuu = key_cul = key_cud = key_x = 0;
-  terminado = false;
-  enemigoseliminados = 0;
-  motioncontrol = false;
-  turboS = true;
-  vidaS = false;
-}
 
 void Main::startUpStep() {
   showads = AdsController::Instance();

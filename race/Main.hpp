@@ -44,7 +44,6 @@ class Main : public Script {
   static inline bool motioncontrol = false;      // Tilt steering; kept across races.
   static inline bool turboS = true;
   static inline bool vidaS = false;
-  static void resetStatics();
 
   // ---- Content ----
   GameType gametype = GameType::Circuito;

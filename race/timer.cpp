@@ -13,7 +13,6 @@ static const bool registered = registerType<timer>("timer", [](TypeBuilder<timer
       .field("mostrarCuandoNoSeaModoDeTiempo", &timer::mostrarCuandoNoSeaModoDeTiempo)
       .field("showTime", &timer::showTime);
   t.staticField("TiempoS", &timer::TiempoS);
-  t.resetStatics(&timer::resetStatics);
 });
 
 void timer::startUpStep() {

@@ -15,7 +15,6 @@ class timer : public Script {
  public:
   // Seconds left in the race; 1000 until a clock has been set up.
   static inline float TiempoS = 1000;
-  static void resetStatics() { TiempoS = 1000; }
 
   std::shared_ptr<GuiSkin> skin;  // Unused by the clock.
   float counter = 1000;           // Last clock value, seconds.

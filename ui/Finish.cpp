@@ -20,10 +20,4 @@ static const bool registered = registerType<Finish>("Finish", [](TypeBuilder<Fin
       .field("retryw", &Finish::retryw)
       .field("retryh", &Finish::retryh);
   t.staticField("win", &Finish::win).staticField("selecttrack", &Finish::selecttrack);
-  t.resetStatics(&Finish::resetStatics);
 });
-
-void Finish::resetStatics() {
-  win = false;
-  selecttrack = false;
-}

@@ -17,7 +17,6 @@ class Finish : public Script {
   // ---- Shared result ----
   static inline bool win = false;          // The player won the race that just ended.
   static inline bool selecttrack = false;  // The continue button asks for level selection.
-  static void resetStatics();
 
   // ---- Content ----
   std::shared_ptr<Texture> youWinT;   // Picture after a won race.

@@ -14,8 +14,8 @@ static const bool registered = registerType<Popup>("Popup", [](TypeBuilder<Popup
       .staticField("mensaje", &Popup::mensaje)
       .staticField("rect", &Popup::rect)
       .staticField("alpha", &Popup::alpha)
-      .staticField("show", &Popup::show);
-  t.resetStatics(&Popup::resetStatics);
+      .staticField("show", &Popup::show)
+      .staticField("imagen", &Popup::imagen);
 });
 
 namespace {
@@ -27,19 +27,6 @@ float remaining(float left, float whole) {
 }
 
 }  // namespace
-
-void Popup::resetStatics() {
-  fadein = 0.25f;
-  fadeout = 0.25f;
-  wait = 2.0f;
-  fadeinT = 0.35f;
-  fadeoutT = 0.35f;
-  mensaje = "<size=18>Takedown</size>\n<size=16><color=#999999>2 Enemies left</color></size>";
-  rect = {10, 10, 250, 55};
-  alpha = 0.8f;
-  show = false;
-  imagen = nullptr;
-}
 
 void Popup::ShowPopup(const std::string& _mensaje, float wait_time, float fade_in, float fade_out) {
   ShowPopup(_mensaje, nullptr, wait_time, fade_in, fade_out);

@@ -26,7 +26,6 @@ class Popup : public Script {
   static inline float alpha = 0.8f;                // Opacity of the whole notification.
   static inline bool show = false;                 // A notification is running.
   static inline std::shared_ptr<Texture> imagen;   // Icon at the left of the message, or none.
-  static void resetStatics();
 
   // Raises a notification without an icon; replaces the one on screen at once.
   static void ShowPopup(const std::string& _mensaje, float wait_time, float fade_in,

@@ -45,6 +45,7 @@ static const bool registered =
           .staticField("carro", &C::carro)
           .staticField("posicionBoost", &C::posicionBoost)
           .staticField("cfield", &C::cfield)
+          .staticField("suelonormal", &C::suelonormal)
           .staticField("Sspeed", &C::Sspeed)
           .staticField("Smaxspeed", &C::Smaxspeed)
           .staticField("fakerotacion", &C::fakerotacion)
@@ -53,8 +54,8 @@ static const bool registered =
           .staticField("lapshow", &C::lapshow)
           .staticField("steering", &C::steering)
           .staticField("steeringwheel", &C::steeringwheel)
+          .staticField("espera", &C::espera)
           .staticField("conteo", &C::conteo);
-      t.resetStatics(&C::resetStatics);
     });
 
 namespace {
@@ -72,28 +73,6 @@ math::Vec3 approach(math::Vec3 current, math::Vec3 target, float smoothTime, flo
 }
 
 }  // namespace
-
-void carroprincipal::resetStatics() {
-  choque = false;
-  choquefuerte = false;
-  choquedireccion = {};
-  choquerotacionz = choquerotacionx = choquerotaciony = 0;
-  choquemovimiento = {};
-  carro = nullptr;
-  posicionBoost = 4;
-  cfield = 0;
-  suelonormal = {};
-  Sspeed = 0;
-  Smaxspeed = 300;
-  fakerotacion = 0;
-  lap = 1;
-  posicionshow = "4/4";
-  lapshow = "1/2";
-  steering = 0;
-  steeringwheel = 0;
-  espera = 3;
-  conteo = 3;
-}
 
 void carroprincipal::resetstatic() {
   choque = false;

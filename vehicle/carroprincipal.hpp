@@ -47,8 +47,6 @@ class carroprincipal : public Script {
   static inline float steeringwheel = 0;  // Steering input ramp, -1..1.
   static inline float espera = 3;         // Unused.
   static inline float conteo = 3;         // Start hold, seconds; the vehicle stands while >= 0.
-  // Restores the values the class starts the program with.
-  static void resetStatics();
 
   // ---- Content ----
   SceneObject* sonidochoque = nullptr;  // Unused.

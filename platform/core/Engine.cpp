@@ -42,6 +42,10 @@ Engine::~Engine() {
           if (c->created_) c->beforeDestroy();
         }
       });
+  // Class-wide references go only after every beforeDestroy, which may still read them.
+  for (auto& s : scenes_)
+    for (auto& r : s->roots)
+      forEachInTree(*r, [](SceneObject& o) { TypeRegistry::instance().forgetObject(o); });
   scenes_.clear();
   modules_.clear();
   currentEngine = previous_;
@@ -301,6 +305,7 @@ void Engine::flushDestroys() {
       c->routines_.clear();
       if (c->enabledNotified_) c->onDisabled();
       if (c->created_) c->beforeDestroy();
+      TypeRegistry::instance().forgetComponent(*c);
       auto& list = c->sceneObject_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
@@ -338,6 +343,8 @@ void Engine::carryOutDestroy(SceneObject& o) {
       if (c->created_) c->beforeDestroy();
     }
   });
+  // Class-wide references go only after every beforeDestroy, which may still read them.
+  forEachInTree(o, [](SceneObject& node) { TypeRegistry::instance().forgetObject(node); });
   detachFromRegistry(o);
   std::unique_ptr<SceneObject> owned = detach(o);
 }

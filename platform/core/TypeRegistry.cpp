@@ -125,8 +125,20 @@ const TypeInfo* TypeRegistry::find(std::type_index type) const {
 }
 
 void TypeRegistry::resetAllStatics() const {
-  for (auto& [name, info] : types_)
-    if (info->resetStatics) info->resetStatics();
+  for (auto& f : classWide_) f.reset();
+}
+
+void TypeRegistry::forgetObject(const SceneObject& object) const {
+  forget(Destruction{&object, nullptr});
+}
+
+void TypeRegistry::forgetComponent(const Component& component) const {
+  forget(Destruction{nullptr, &component});
+}
+
+void TypeRegistry::forget(const Destruction& d) const {
+  for (auto& f : classWide_)
+    if (f.forget) f.forget(d);
 }
 
 TypeInfo& TypeRegistry::add(const std::string& name, std::type_index type) {

@@ -1,15 +1,23 @@
 #pragma once
 // Every script and component class that content may name registers itself here, in its own
 // source file: its type name, its designer-set fields with their defaults (the member
-// initialisers), its class-wide fields (for traces and test resets) and the public operations
-// that interface buttons may call.
+// initialisers), its class-wide fields and the public operations that interface buttons may
+// call.
 //
 //   static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& t) {
 //     t.field("Laps", &Main::Laps).field("gametype", &Main::gametype);
 //     t.staticField("lapsS", &Main::lapsS);
 //     t.operation("k_cuu", &Main::k_cuu);
-//     t.resetStatics(&Main::resetStatics);
 //   });
+//
+// Class-wide fields are `static inline` members initialised where declared. Registration records
+// each one's value at that moment as its default, which resetAllStatics restores; a reference it
+// holds into an object is cleared when that object is destroyed (forgetObject). The value
+// recorded is the initialiser's. Constant initialisation (numbers, null pointers, empty lists)
+// comes before any dynamic one. A dynamically initialised inline member (a long string, a filled
+// list) is initialised before an ordinary variable whose only definition follows one of the
+// member's ([basic.start.dynamic]), and the class's header, which defines the member, is
+// included above `registered` in the class's source file.
 
 #include <functional>
 #include <map>
@@ -282,6 +290,66 @@ struct StaticFieldInfo {
   std::function<nlohmann::json()> write;
 };
 
+// What one destruction takes away: an object with its components, or one component alone.
+struct Destruction {
+  const SceneObject* object = nullptr;   // The object that goes, or null.
+  const Component* component = nullptr;  // The component that goes alone, or null.
+
+  // True when `p` is the object that goes.
+  bool takes(const SceneObject* p) const { return p && p == object; }
+  // True when `p` is the component that goes or one of the object's components.
+  template <class T>
+  bool takes(const T* p) const {
+    if (!p) return false;
+    if (component) return dynamic_cast<const T*>(component) == p;
+    if (object)
+      for (auto& c : object->components())
+        if (dynamic_cast<const T*>(c.get()) == p) return true;
+    return false;
+  }
+};
+
+// One class-wide field of any class, "Class.field": restores its recorded default, and lets go
+// of what a destruction takes away when it holds references (null otherwise).
+struct ClassWideInfo {
+  std::string name;
+  std::function<void()> reset;
+  std::function<void(const Destruction&)> forget;
+};
+
+namespace class_wide_detail {
+template <class V>
+constexpr bool isReference =
+    std::is_pointer_v<V> &&
+    (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<V>>, SceneObject> ||
+     std::is_base_of_v<Component, std::remove_pointer_t<V>>);
+template <class V>
+struct ListOf {
+  static constexpr bool references = false;
+};
+template <class E, class A>
+struct ListOf<std::vector<E, A>> {
+  static constexpr bool references = isReference<E>;
+};
+
+// The record of `*field` under `name`, with its current value as the default. A reference
+// (object or component pointer) becomes null and a list of references drops its entries when
+// what they point at is destroyed.
+template <class V>
+ClassWideInfo record(const std::string& name, V* field) {
+  ClassWideInfo info{name, [field, initial = *field] { *field = initial; }, {}};
+  if constexpr (isReference<V>)
+    info.forget = [field](const Destruction& d) {
+      if (d.takes(*field)) *field = nullptr;
+    };
+  else if constexpr (ListOf<V>::references)
+    info.forget = [field](const Destruction& d) {
+      std::erase_if(*field, [&d](const auto& p) { return d.takes(p); });
+    };
+  return info;
+}
+}  // namespace class_wide_detail
+
 // A public operation that an interface button may call, with at most one argument.
 struct OperationInfo {
   std::string name;
@@ -295,7 +363,6 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<StaticFieldInfo> staticFields;
   std::vector<OperationInfo> operations;
-  std::function<void()> resetStatics;
 
   // Field or operation by name; null when the class has none.
   const FieldInfo* field(const std::string& n) const;
@@ -313,14 +380,31 @@ class TypeRegistry {
   const TypeInfo* find(std::type_index type) const;
   // Every registered class, by name.
   const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return types_; }
-  // Restores every class-wide field to its initial value (tests, new runs).
+  // Restores every class-wide field to the value it had when registered (tests, new runs).
   void resetAllStatics() const;
+  // Records a class-wide field as "Class.field" with its current value as its default; call
+  // from a static initialiser after the field's own (see the top of this file). TypeBuilder
+  // does it for registered classes; classes content never names (Application) call it directly.
+  template <class V>
+  void classWide(const std::string& name, V* field) {
+    classWide_.push_back(class_wide_detail::record(name, field));
+  }
+  // Every recorded class-wide field, in registration order.
+  const std::vector<ClassWideInfo>& classWideFields() const { return classWide_; }
+  // Clears class-wide references to `object` and its components; the engine calls it for each
+  // destroyed object after every beforeDestroy of that destruction, before the memory goes.
+  void forgetObject(const SceneObject& object) const;
+  // Clears class-wide references to `component`, destroyed without its object.
+  void forgetComponent(const Component& component) const;
   // Adds a class; used by registerType.
   TypeInfo& add(const std::string& name, std::type_index type);
 
  private:
+  void forget(const Destruction& d) const;
+
   std::map<std::string, std::unique_ptr<TypeInfo>> types_;
   std::map<std::type_index, TypeInfo*> byType_;
+  std::vector<ClassWideInfo> classWide_;
 };
 
 template <class T>
@@ -341,11 +425,19 @@ class TypeBuilder {
                   }});
     return *this;
   }
-  // A class-wide field that traces may name as "Class.field".
+  // A class-wide field, reset and cleared as classWide does, that traces may name as
+  // "Class.field"; its type needs a FieldCodec.
   template <class V>
   TypeBuilder& staticField(const std::string& name, V* ptr) {
     info_.staticFields.push_back(
         StaticFieldInfo{name, [ptr] { return FieldCodec<V>::write(*ptr); }});
+    return classWide(name, ptr);
+  }
+  // A class-wide field that is reset to its value now and cleared of references to destroyed
+  // objects, but not traced (for types without a FieldCodec, such as lists of structures).
+  template <class V>
+  TypeBuilder& classWide(const std::string& name, V* ptr) {
+    TypeRegistry::instance().classWide(info_.name + "." + name, ptr);
     return *this;
   }
   // A public operation with no argument.
@@ -366,11 +458,6 @@ class TypeBuilder {
                         FieldCodec<Arg>::read(a, j, ctx);
                         (static_cast<T&>(c).*fn)(a);
                       }});
-    return *this;
-  }
-  // The function that restores the class-wide fields to their initial values.
-  TypeBuilder& resetStatics(void (*fn)()) {
-    info_.resetStatics = fn;
     return *this;
   }
 

@@ -3,7 +3,15 @@
 #include <SDL.h>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
+
+// After the header's initialisers, so the defaults recorded are theirs.
+const bool Application::classWideRecorded_ = [] {
+  TypeRegistry::instance().classWide("Application.opener_", &opener_);
+  TypeRegistry::instance().classWide("Application.platformOverride_", &platformOverride_);
+  return true;
+}();
 
 void Application::quit() {
   Engine::current().quit();

@@ -28,13 +28,10 @@ class Application {
   static void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
   // Pretends to run on `name` (tests of platform-dependent behaviour); empty restores SDL's.
   static void setPlatform(std::string name) { platformOverride_ = std::move(name); }
-  // Restores the class-wide settings above to their initial values.
-  static void resetStatics() {
-    opener_ = nullptr;
-    platformOverride_.clear();
-  }
 
  private:
+  // Class-wide settings; TypeRegistry::resetAllStatics() restores these initial values.
   static inline UrlOpener opener_;
   static inline std::string platformOverride_;
+  static const bool classWideRecorded_;  // Their defaults, recorded in Application.cpp.
 };

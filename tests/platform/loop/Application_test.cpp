@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
 
 namespace {
@@ -15,7 +16,7 @@ struct ApplicationTest : ::testing::Test {
       return true;
     });
   }
-  void TearDown() override { Application::resetStatics(); }
+  void TearDown() override { TypeRegistry::instance().resetAllStatics(); }
 };
 }  // namespace
 
@@ -63,6 +64,6 @@ TEST_F(ApplicationTest, PlatformIsSdlsNameUnlessOverridden) {
   EXPECT_EQ(Application::platform(), std::string(SDL_GetPlatform()));
   Application::setPlatform("Android");
   EXPECT_TRUE(Application::isAndroid());
-  Application::resetStatics();
+  TypeRegistry::instance().resetAllStatics();
   EXPECT_EQ(Application::platform(), std::string(SDL_GetPlatform()));
 }
