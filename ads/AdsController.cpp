@@ -1,19 +1,18 @@
 #include "ads/AdsController.hpp"
 
-#include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/ads_sdk/AdsSdk.hpp"
 #include "platform/core/Assets.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/json_file.hpp"
+#include "platform/core/log.hpp"
 #include "platform/store/SavedStore.hpp"
+#include "race/names.hpp"
 #include "ui/CarSelection.hpp"
-#include "ui/saved_keys.hpp"
 
 static const bool registered =
     registerType<AdsController>("AdsController", [](TypeBuilder<AdsController>& t) {
@@ -50,15 +49,15 @@ void AdsController::creationStep() {
 
 void AdsController::readSettings() {
   const std::string file = Assets::pathOf(SettingsFile).string();
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot be read; the advertising identifiers stay empty\n",
-                 file.c_str());
+  nlohmann::json j;
+  try {
+    j = readJsonFile(file);
+  } catch (const ContentError& e) {
+    logError({}, std::string(e.what()) + "; the advertising identifiers stay empty");
     return;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (!j.is_object()) {
-    std::fprintf(stderr, "%s: expected a JSON object of identifiers\n", file.c_str());
+    logError(file, "expected a JSON object of identifiers");
     return;
   }
   for (auto [name, target] : {std::pair{"appId", &appId}, std::pair{"BannerId", &BannerId},
@@ -67,7 +66,7 @@ void AdsController::readSettings() {
     if (!target->empty()) continue;  // The scene's value wins.
     auto it = j.find(name);
     if (it == j.end() || !it->is_string())
-      std::fprintf(stderr, "%s: field %s: expected a text\n", file.c_str(), name);
+      logError(file, std::string("field ") + name + ": expected a text");
     else
       *target = it->get<std::string>();
   }
@@ -112,7 +111,7 @@ void AdsController::unsubscribe() {
 }
 
 bool AdsController::noAds() {
-  return engine().store().getInt(saved_keys::NoAds, saved_keys::NoAdsDefault) == 1;
+  return engine().store().getInt(names::NoAds, names::NoAdsDefault) == 1;
 }
 
 void AdsController::ShowBanner() {
@@ -196,7 +195,7 @@ void AdsController::HandleRewardBasedVideoRewarded(Ad&, const Reward& reward) {
   // A reward with no page to pay (it was left meanwhile) unlocks nothing.
   if (!carSelectionScript) return;
   int i = carSelectionScript->Current_Car();
-  engine().store().setInt(saved_keys::unlockCar(i), 1);
+  engine().store().setInt(names::unlockCar(i), 1);
   carSelectionScript->Check_Car_Status(carSelectionScript->Current_Car());
 }
 

@@ -1,13 +1,14 @@
 #include "camera/camara.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 #include "opponents/enemigo.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/math/damped_approach.hpp"
+#include "race/names.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered = registerType<camara>("camara", [](TypeBuilder<camara>& t) {
@@ -19,15 +20,15 @@ static const bool registered = registerType<camara>("camara", [](TypeBuilder<cam
 
 void camara::startUpStep() {
   try {
-    engine().loadSceneAdditive("pause");
+    engine().loadSceneAdditive(names::Pause);
   } catch (const ContentError& e) {
     // The race runs on without its pause screen.
-    std::fprintf(stderr, "error: %s: camara: the pause screen is not added: %s\n",
-                 sceneObject().path().c_str(), e.what());
+    logError(sceneObject().path(),
+             std::string("camara: the pause screen is not added: ") + e.what());
   }
   eliminados = 0;
   camerafakerotacion = sceneObject().eulerAngles().y;
-  carros = engine().findAllWithTag("Vehiculo");
+  carros = engine().findAllWithTag(names::VehicleTag);
   distancias.assign(carros.size(), 10.0f);
 }
 

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "camera/camara.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/render/Texture.hpp"
 #include "race/Main.hpp"
+#include "race/names.hpp"
 #include "ui/Popup.hpp"
 #include "vehicle/carroprincipal.hpp"
 #include "vehicle/race_progress.hpp"
@@ -41,7 +42,7 @@ constexpr float ProbeLength = 24;
 constexpr float NearestProbeHit = 0.05f;
 
 bool probeSees(const RayHit& hit) {
-  return hit.tag == "borde" || hit.tag == "Vehiculo";
+  return hit.tag == names::WallTag || hit.tag == names::VehicleTag;
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void enemigo::startUpStep() {
   lap = 1;
   punto = 1;
   enemyfakerotacion = sceneObject().eulerAngles().y;
-  waypoints = engine().findByPath("/_WayPoints");
+  waypoints = engine().findByPath(names::WayPointsPath);
   capsula = sceneObject().getComponent<CharacterCapsule>();
 
   carroprincipal* jugador = sceneObject().getComponent<carroprincipal>();
@@ -65,9 +66,8 @@ void enemigo::startUpStep() {
     return;
   }
   if (!capsula)
-    std::fprintf(stderr,
-                 "%s: enemigo: the vehicle has no CharacterCapsule and will drive through walls\n",
-                 sceneObject().path().c_str());
+    logWarning(sceneObject().path(),
+               "enemigo: the vehicle has no CharacterCapsule and will drive through walls");
   rutaValida = race_progress::acceptPath(*this, waypoints);
 }
 
@@ -99,7 +99,7 @@ void enemigo::anunciarEliminacion() {
   if (left < 1) return;
   Popup::ShowPopup("<size=18>Takedown</size>\n<size=16><color=#999999>" + std::to_string(left) +
                        " Enemies left</color></size>",
-                   engine().assets.find<Texture>("Takedown"), 3.5f, 0.35f, 0.35f);
+                   engine().assets.find<Texture>(names::TakedownIcon), 3.5f, 0.35f, 0.35f);
 }
 
 float enemigo::techoBoost() const {

@@ -6,6 +6,7 @@
 
 #include "opponents/item.hpp"
 #include "platform/core/Engine.hpp"
+#include "race/names.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 namespace {
@@ -82,7 +83,7 @@ bool Autopilot::refresh() {
     watch_->vehicle = vehicle_;
     path_.clear();
     segmentKnown_ = false;
-    if (SceneObject* root = engine_.findByPath("/_WayPoints"))
+    if (SceneObject* root = engine_.findByPath(names::WayPointsPath))
       for (size_t i = 0; i < root->childCount(); ++i) path_.push_back(root->child(i)->position());
   }
   return vehicle_ && vehicle_->activeInTree() && controller_->enabled() && path_.size() >= 2;

@@ -1,18 +1,17 @@
 #include "race/Main.hpp"
 
-#include <cstdio>
-
 #include "ads/AdsController.hpp"
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/gui/Gui.hpp"
 #include "platform/store/SavedStore.hpp"
+#include "race/names.hpp"
 #include "race/timer.hpp"
 #include "ui/Finish.hpp"
 #include "ui/Popup.hpp"
-#include "ui/saved_keys.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& t) {
@@ -196,19 +195,18 @@ void Main::openFinish() {
     finish->setEnabled(true);
   } else if (!finishMissingReported) {
     finishMissingReported = true;
-    std::fprintf(stderr, "%s: Main: the race scene has no Finish script to open at the end\n",
-                 sceneObject().path().c_str());
+    logWarning(sceneObject().path(),
+               "Main: the race scene has no Finish script to open at the end");
   }
 }
 
 void Main::unlockTrack(const char* mensaje) {
   SavedStore& store = engine().store();
-  int32_t completa = store.getInt(saved_keys::Completa, saved_keys::CompletaDefault);
-  int32_t track = store.getInt(saved_keys::Track, saved_keys::TrackDefault);
+  int32_t completa = store.getInt(names::Completa, names::CompletaDefault);
+  int32_t track = store.getInt(names::Track, names::TrackDefault);
   if ((completa & track) != 0 || !Finish::win) return;
-  store.setInt(saved_keys::Completa,
-               store.getInt(saved_keys::Completa, saved_keys::CompletaDefault) | track);
-  Popup::ShowPopup(mensaje, engine().assets.find<Texture>("award"), 3.5f, 0.35f, 0.35f);
+  store.setInt(names::Completa, store.getInt(names::Completa, names::CompletaDefault) | track);
+  Popup::ShowPopup(mensaje, engine().assets.find<Texture>(names::AwardIcon), 3.5f, 0.35f, 0.35f);
 }
 
 void Main::handOver() {

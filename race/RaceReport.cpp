@@ -5,6 +5,7 @@
 
 #include "opponents/enemigo.hpp"
 #include "race/Main.hpp"
+#include "race/names.hpp"
 #include "ui/Finish.hpp"
 #include "vehicle/carroprincipal.hpp"
 
@@ -12,9 +13,9 @@ class RaceReport::ContactCounter : public Component {
  public:
   int wallHits = 0, vehicleHits = 0;  // Reports since the report last looked.
   void onCapsuleContact(const CapsuleContact& hit) override {
-    if (hit.tag == "borde")
+    if (hit.tag == names::WallTag)
       ++wallHits;
-    else if (hit.tag == "Vehiculo" || hit.isCharacterCapsule)
+    else if (hit.tag == names::VehicleTag || hit.isCharacterCapsule)
       ++vehicleHits;
   }
 };
@@ -58,7 +59,7 @@ RaceReport::RaceReport(Engine& engine) : engine_(engine) {}
 RaceReport::~RaceReport() = default;
 
 void RaceReport::findVehicles() {
-  std::vector<SceneObject*> found = engine_.findAllWithTag("Vehiculo");
+  std::vector<SceneObject*> found = engine_.findAllWithTag(names::VehicleTag);
   if (found.empty()) return;
   found_ = true;
   if (Scene* s = engine_.activeScene()) scene_ = s->name;

@@ -1,14 +1,14 @@
 #include "scenery/TrackBuilder.hpp"
 
-#include <cstdio>
-
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/physics/MeshCollider.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilder.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "race/names.hpp"
 #include "scenery/TrackLayout.hpp"
 
 using math::Quat;
@@ -39,7 +39,7 @@ void TrackBuilder::creationStep() {
     layout_ = std::make_shared<TrackLayout>(TrackDescription::load(track));
     build();
   } catch (const ContentError& e) {
-    std::fprintf(stderr, "error: track not built: %s\n", e.what());
+    logError(sceneObject().path(), std::string("TrackBuilder: track not built: ") + e.what());
     layout_.reset();
   }
 }
@@ -61,17 +61,17 @@ void TrackBuilder::build() {
   const TrackLayout& t = *layout_;
 
   SceneObject& road = meshObject(e, "Road", t.roadMesh(), orDefault(roadMaterial, "asphalt"), true);
-  road.tag = "calle";
+  road.tag = names::RoadTag;
   road.layer = GroundLayer;
   SceneObject& kerbs = meshObject(e, "Kerbs", t.kerbMesh(), orDefault(kerbMaterial, "kerb"), true);
-  kerbs.tag = "calle";
+  kerbs.tag = names::RoadTag;
   kerbs.layer = GroundLayer;
   SceneObject& walls =
       meshObject(e, "Barriers", t.wallMesh(), orDefault(wallMaterial, "barrier"), true);
-  walls.tag = "borde";
+  walls.tag = names::WallTag;
 
   // The path every vehicle counts its progress on; children in driving order.
-  SceneObject& path = e.createObject("_WayPoints");
+  SceneObject& path = e.createObject(names::WayPoints);
   auto places = t.waypoints();
   for (size_t i = 0; i < places.size(); ++i) {
     SceneObject& wp = e.createObject(std::to_string(i + 1), &path);

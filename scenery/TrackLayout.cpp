@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
 #include "platform/render/MeshBuilder.hpp"
 
 using math::Quat;
@@ -57,12 +56,7 @@ struct Lcg {
 }  // namespace
 
 TrackDescription TrackDescription::parse(const std::string& text, const std::string& file) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file + ": not valid JSON: " + e.what());
-  }
+  json j = parseJsonText(text, file);
   if (!j.is_object()) throw ContentError(file + ": expected a JSON object");
   TrackDescription d;
   d.file = file;
@@ -149,11 +143,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
 
 TrackDescription TrackDescription::load(const std::string& name) {
   std::string rel = "tracks/" + name + ".json";
-  std::ifstream in(Assets::pathOf(rel));
-  if (!in) throw ContentError(rel + ": cannot read the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), rel);
+  return parse(readTextFile(Assets::pathOf(rel), rel), rel);
 }
 
 TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {

@@ -4,7 +4,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/store/SavedStore.hpp"
-#include "ui/saved_keys.hpp"
+#include "race/names.hpp"
 
 static const bool registered =
     registerType<CarSelection>("CarSelection", [](TypeBuilder<CarSelection>& t) {
@@ -16,7 +16,7 @@ static const bool registered =
     });
 
 void CarSelection::Check_Car_Status(int i) {
-  bool unlocked = engine().store().getInt(saved_keys::unlockCar(i), 0) != 0;
+  bool unlocked = engine().store().getInt(names::unlockCar(i), names::UnlockCarDefault) != 0;
   if (btnStart) btnStart->setActive(unlocked);
   if (lockMenu) lockMenu->setActive(!unlocked);
 }

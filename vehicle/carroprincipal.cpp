@@ -10,11 +10,13 @@
 #include "opponents/item.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/math/damped_approach.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "race/Main.hpp"
+#include "race/names.hpp"
 #include "ui/Finish.hpp"
 #include "vehicle/race_progress.hpp"
 
@@ -96,16 +98,17 @@ void carroprincipal::resetstatic() {
 void carroprincipal::startUpStep() {
   if (!(MaxSpeed > 0)) {
     // Every speed rule divides by the top speed.
-    std::fprintf(stderr, "%s: carroprincipal: field MaxSpeed must be above 0 (is %g); using 300\n",
-                 sceneObject().path().c_str(), MaxSpeed);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%g", MaxSpeed);
+    logError(sceneObject().path(),
+             std::string("carroprincipal: field MaxSpeed must be above 0 (is ") + shown +
+                 "); using 300");
     MaxSpeed = 300;
   }
   capsula = sceneObject().getComponent<CharacterCapsule>();
   if (!capsula)
-    std::fprintf(stderr,
-                 "%s: carroprincipal: the vehicle has no CharacterCapsule and will drive through "
-                 "walls\n",
-                 sceneObject().path().c_str());
+    logWarning(sceneObject().path(),
+               "carroprincipal: the vehicle has no CharacterCapsule and will drive through walls");
   resetstatic();
   speed = 0;
   lap = 1;
@@ -113,11 +116,11 @@ void carroprincipal::startUpStep() {
   myobb = sceneObject().getComponentInTree<collisionOBB>();
   carro = &sceneObject();
   fakerotacion = sceneObject().eulerAngles().y;
-  waypoints = engine().findByPath("/_WayPoints");
+  waypoints = engine().findByPath(names::WayPointsPath);
   rutaValida = race_progress::acceptPath(*this, waypoints);
   Sspeed = speed;
   Smaxspeed = MaxSpeed;
-  _main = engine().find("_MainGame");
+  _main = engine().find(names::MainGame);
 }
 
 float carroprincipal::campoVision() const {

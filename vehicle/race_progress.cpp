@@ -1,14 +1,14 @@
 #include "vehicle/race_progress.hpp"
 
-#include <cstdio>
-
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
+#include "platform/core/log.hpp"
+#include "race/names.hpp"
 
 namespace race_progress {
 
 std::string pathProblem(const SceneObject* root) {
-  if (!root) return "/_WayPoints: there is no waypoint path";
+  if (!root) return names::WayPointsPath + ": there is no waypoint path";
   if (root->childCount() == 0) return root->path() + ": the waypoint path has no waypoints";
   for (size_t i = 0; i < root->childCount(); ++i) {
     const SceneObject& wp = *root->child(i);
@@ -23,20 +23,18 @@ std::string pathProblem(const SceneObject* root) {
 
 bool acceptPath(Component& script, const SceneObject* root) {
   Scene* scene = root ? root->scene() : script.sceneObject().scene();
-  std::string sceneName = scene ? scene->name : std::string("?");
+  const std::string where = "scene \"" + (scene ? scene->name : std::string("?")) + "\"";
   if (!root) {
     // A scene without any path is not a race (a test track, a showroom): the vehicle drives
     // but counts nothing.
-    std::fprintf(stderr,
-                 "error: scene \"%s\": no waypoint path /_WayPoints; %s counts no progress\n",
-                 sceneName.c_str(), script.sceneObject().path().c_str());
+    logError(where, "no waypoint path " + names::WayPointsPath + "; " +
+                        script.sceneObject().path() + " counts no progress");
     return false;
   }
   std::string problem = pathProblem(root);
   if (problem.empty()) return true;
-  std::string message = "scene \"" + sceneName + "\" rejected: " + problem;
-  std::fprintf(stderr, "error: %s\n", message.c_str());
-  script.engine().sceneLoader().lastError = message;
+  logError(where, "rejected: " + problem);
+  script.engine().sceneLoader().lastError = where + " rejected: " + problem;
   // Nothing of a race that cannot count its progress runs: the scene's objects go dormant.
   if (scene)
     for (auto& r : scene->roots) r->setActive(false);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
+#include "platform/core/log.hpp"
 #include "platform/gui/block_text.hpp"
 
 namespace {
@@ -42,7 +42,7 @@ AdsSdk::~AdsSdk() {
 
 void AdsSdk::initialize(const std::string& applicationId) {
   if (applicationId.empty()) {
-    std::cerr << "ads: initialize needs an application id; ads will not load\n";
+    logWarning("ads", "initialize needs an application id; ads will not load");
     return;
   }
   applicationId_ = applicationId;

@@ -1,4 +1,9 @@
 #pragma once
+// platform/ads_sdk: the local advertising stand-in. It offers the SDK (this header), its three
+// kinds of ad (BannerView, InterstitialAd, RewardedVideoAd) with their requests and events, its
+// settings (AdsSettings), its drawing (house_ads) and its place in the engine (AdsModule). It
+// never uses the network and shows only its own house ads.
+//
 // The game's stand-in for a mobile advertising SDK. It serves its own house ads instead of
 // network ones: a load takes the configured time and fails at the configured rate (AdsSettings),
 // banners draw at a screen edge, interstitials and the rewarded video cover the screen.

@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
+#include "platform/core/log.hpp"
 
 namespace {
 
@@ -93,9 +94,9 @@ std::vector<std::string> AdsSettings::readJson(const std::string& text,
   std::vector<std::string> problems;
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    problems.push_back(fileName + ": not valid JSON (" + e.what() + ")");
+    doc = parseJsonText(text, fileName);
+  } catch (const ContentError& e) {
+    problems.push_back(e.what());
     return problems;
   }
   if (!doc.is_object()) {
@@ -147,12 +148,12 @@ std::vector<std::string> AdsSettings::readEnvironment(
 AdsSettings AdsSettings::load(const std::filesystem::path& file) {
   AdsSettings settings;
   std::vector<std::string> problems;
-  if (std::ifstream in(file); in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    problems = settings.readJson(text.str(), file.string());
+  try {
+    problems = settings.readJson(readTextFile(file), file.string());
+  } catch (const ContentError&) {
+    // Without a readable settings file the defaults stand.
   }
   for (auto& p : settings.readEnvironment()) problems.push_back(std::move(p));
-  for (const auto& p : problems) std::cerr << p << '\n';
+  for (const auto& p : problems) logError({}, p);
   return settings;
 }

@@ -32,7 +32,7 @@ struct AdsSettings {
   // (which returns null for an unset variable). Returns one line per bad value.
   std::vector<std::string> readEnvironment(const std::function<const char*(const char*)>& lookup =
                                                [](const char* n) { return std::getenv(n); });
-  // Defaults, then `file` when it exists, then the environment. Problems are printed to stderr,
+  // Defaults, then `file` when it exists, then the environment. Problems are logged as errors,
   // one line each, and leave the settings they concern at their earlier values.
   static AdsSettings load(const std::filesystem::path& file);
 };

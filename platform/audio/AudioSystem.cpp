@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/log.hpp"
 #include "platform/render/Camera.hpp"
 
 namespace {
@@ -46,8 +47,9 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-void logSilent(const char* why) {
-  std::fprintf(stderr, "audio: %s; running silent\n", why);
+// A note when silence was asked for, a warning when the device let the game down.
+void logSilent(LogLevel level, const std::string& why) {
+  logLine(level, "audio", why + "; running silent");
 }
 
 // OpenAL is right-handed with the same x and y as the game, so only z flips.
@@ -84,16 +86,16 @@ AudioSystem::AudioSystem(AudioMode mode, int voiceLimit) {
   voices_.resize(static_cast<size_t>(voiceLimit));
 
   if (mode == AudioMode::Silent) {
-    logSilent("silent mode");
+    logSilent(LogLevel::Info, "silent mode");
     return;
   }
   if (const char* setting = std::getenv("RACER_AUDIO");
       setting && std::strcmp(setting, "off") == 0) {
-    logSilent("RACER_AUDIO=off");
+    logSilent(LogLevel::Info, "RACER_AUDIO=off");
     return;
   }
   if (deviceTaken) {
-    logSilent("another audio system holds the device");
+    logSilent(LogLevel::Warning, "another audio system holds the device");
     return;
   }
 
@@ -103,14 +105,15 @@ AudioSystem::AudioSystem(AudioMode mode, int voiceLimit) {
     d->device = alcOpenDevice(nullptr);
   }
   if (!d->device) {
-    logSilent("no audio device could be opened (set ALSOFT_LOGLEVEL=3 for the reason)");
+    logSilent(LogLevel::Warning,
+              "no audio device could be opened (set ALSOFT_LOGLEVEL=3 for the reason)");
     return;
   }
   d->context = alcCreateContext(d->device, nullptr);
   if (!d->context || !alcMakeContextCurrent(d->context)) {
     if (d->context) alcDestroyContext(d->context);
     alcCloseDevice(d->device);
-    logSilent("the audio device refused a context");
+    logSilent(LogLevel::Warning, "the audio device refused a context");
     return;
   }
   // Inverse-distance with clamping: full level inside minDistance, min/distance beyond it, no
@@ -133,7 +136,7 @@ AudioSystem::AudioSystem(AudioMode mode, int voiceLimit) {
     alcDestroyContext(d->context);
     alcCloseDevice(d->device);
     voices_.resize(static_cast<size_t>(voiceLimit));
-    logSilent("the audio device gave no voices");
+    logSilent(LogLevel::Warning, "the audio device gave no voices");
     return;
   }
   device_ = std::move(d);
@@ -241,7 +244,7 @@ unsigned AudioSystem::bufferFor(const std::shared_ptr<const AudioClip>& clip) {
                clip->sampleRate());
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &buffer);
-    std::fprintf(stderr, "audio: %s: the device could not take the clip\n", clip->name().c_str());
+    logWarning("audio", clip->name() + ": the device could not take the clip");
     return 0;
   }
   uploads_[clip->id()] = Upload{clip, buffer};

@@ -1,4 +1,8 @@
 #pragma once
+// platform/audio: the game's sounds. It offers decoded clips (AudioClip, loaded as assets),
+// sound sources on objects (AudioSource) and this engine module that plays them. It is not a
+// mixer or a music system: no streaming, effects or buses; every clip is held in memory whole.
+//
 // The game's sound output on OpenAL Soft: one device and context for the program, a fixed pool
 // of voices, clips uploaded on first play. Without a device the same calls run silent: every
 // sound is only timed, so scripts that ask whether a sound is still playing behave the same in

@@ -3,14 +3,13 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/json_file.hpp"
+#include "platform/core/log.hpp"
 
 using nlohmann::json;
 
@@ -19,22 +18,6 @@ namespace {
 const std::set<std::string> ObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                           "rotation", "scale", "components", "children", "prefab"};
 const std::set<std::string> ComponentKeys = {"type", "enabled", "fields"};
-
-std::string readFile(const std::filesystem::path& path, const std::string& shownAs) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(shownAs + ": cannot read the file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-json parseJson(const std::string& text, const std::string& file) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw ContentError(file + ": not valid JSON: " + e.what());
-  }
-}
 
 [[noreturn]] void fail(const std::string& file, const std::string& path, const std::string& what) {
   throw ContentError(file + ": " + (path.empty() ? "" : path + ": ") + what);
@@ -46,7 +29,7 @@ SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
 
 void SceneLoader::loadBuildList(const std::filesystem::path& file) {
   std::string shown = file.string();
-  json j = parseJson(readFile(file, shown), shown);
+  json j = readJsonFile(file, shown);
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw ContentError(shown + ": expected {\"scenes\": [...]}");
   std::vector<BuildEntry> entries;
@@ -79,12 +62,12 @@ const BuildEntry& SceneLoader::entry(int index) const {
 SceneBlueprint SceneLoader::parse(const std::string& sceneName,
                                   const std::filesystem::path& file) const {
   std::filesystem::path full = file.is_absolute() ? file : Assets::contentRoot() / file;
-  return parseText(sceneName, readFile(full, file.string()), file.string());
+  return parseText(sceneName, readTextFile(full, file.string()), file.string());
 }
 
 SceneBlueprint SceneLoader::parseText(const std::string& sceneName, const std::string& text,
                                       const std::string& file) const {
-  json j = parseJson(text, file);
+  json j = parseJsonText(text, file);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file + ": expected {\"objects\": [...]}");
   SceneBlueprint bp;
@@ -112,7 +95,7 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
     if (!object["prefab"].is_string()) fail(file, path, "field \"prefab\": expected a prefab name");
     if (depth > 16) fail(file, path, "prefabs nest too deeply (a prefab includes itself?)");
     std::string prefabFile = "prefabs/" + object["prefab"].get<std::string>() + ".json";
-    json pj = parseJson(readFile(Assets::contentRoot() / prefabFile, prefabFile), prefabFile);
+    json pj = readJsonFile(Assets::contentRoot() / prefabFile, prefabFile);
     // The prefab's own entries are checked against the prefab's file.
     out = expandObject(pj, prefabFile, "", depth + 1);
     // The instance's own entries override the prefab's root.
@@ -325,7 +308,7 @@ void SceneLoader::process(bool wait) {
       std::unique_ptr<Scene> scene = instantiate(bp, r.index);
       engine_.addScene(std::move(scene));
     } catch (const ContentError& e) {
-      std::fprintf(stderr, "error: scene \"%s\" not loaded: %s\n", r.name.c_str(), e.what());
+      logError("scene \"" + r.name + "\"", std::string("not loaded: ") + e.what());
       if (r.async) r.async->error = e.what();
       lastError = e.what();
     }

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 
 #include "platform/core/Assets.hpp"
+#include "platform/core/log.hpp"
 #include "platform/gui/TextLayout.hpp"
 
 namespace {
@@ -110,7 +110,7 @@ std::shared_ptr<Font> Font::standard(Assets& assets) {
   try {
     return assets.get<Font>(StandardName);
   } catch (const ContentError& e) {
-    std::cerr << "error: " << e.what() << "; text is not drawn\n";
+    logError({}, std::string(e.what()) + "; text is not drawn");
     missing = true;
     return nullptr;
   }

@@ -1,4 +1,10 @@
 #pragma once
+// platform/gui: everything drawn over the 3D view. It offers the immediate-mode GUI (this
+// header, with skins and styles), the retained interface of canvases, anchored elements,
+// images, texts and buttons (UiCanvas and the Ui* components), and text: fonts, rich text and
+// layout. It does not touch the graphics device or the input devices: it adds quads to the
+// engine's overlay, which the renderer draws, and reads the pointer events the engine hands it.
+//
 // The immediate-mode GUI that scripts call from guiPass(). Every call both draws (in Repaint
 // passes, into Engine::overlay()) and handles input (in MouseDown and MouseUp passes), so a
 // script simply draws its screen in every pass and tests its buttons as it goes:

@@ -1,8 +1,7 @@
 #include "platform/gui/GuiSkin.hpp"
 
-#include <fstream>
-
 #include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
 #include "platform/gui/RichText.hpp"
 
 namespace {
@@ -190,15 +189,7 @@ std::shared_ptr<GuiSkin> GuiSkin::load(Assets& assets, const std::string& name) 
   if (relative.size() < 5 || relative.compare(relative.size() - 5, 5, ".json") != 0)
     relative += ".json";
   auto path = Assets::pathOf(relative);
-  std::ifstream in(path);
-  if (!in) throw ContentError(path.string() + ": skin file not found");
-  nlohmann::json description;
-  try {
-    description = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(path.string() + ": not valid JSON (" + e.what() + ")");
-  }
-  auto skin = std::make_shared<GuiSkin>(fromJson(description, path.string(), assets));
+  auto skin = std::make_shared<GuiSkin>(fromJson(readJsonFile(path), path.string(), assets));
   skin->name = name;
   return skin;
 }

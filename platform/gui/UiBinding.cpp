@@ -1,12 +1,11 @@
 #include "platform/gui/UiBinding.hpp"
 
-#include <iostream>
-
 #include "platform/core/Engine.hpp"
+#include "platform/core/log.hpp"
 
 bool UiBinding::invoke(Engine& engine, const std::string& owner) const {
   auto fail = [&](const std::string& what) {
-    std::cerr << "error: " << owner << ": " << type << "." << operation << ": " << what << "\n";
+    logError(owner, type + "." + operation + ": " + what);
     return false;
   };
   SceneObject* object = engine.findByPath(target);

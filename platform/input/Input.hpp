@@ -1,4 +1,9 @@
 #pragma once
+// platform/input: the player's input. It offers the per-frame input state that scripts read
+// (this header), the real devices through SDL (SdlInput) and the on-screen touch controls
+// (TouchControl, TouchControls). It neither opens windows nor decides what a key does in a
+// race: the frame loop feeds it the device events, and scripts give keys and axes a meaning.
+//
 // Player input as scripts read it: keys held and pressed this frame, the "Fire1" button, named
 // axes, device acceleration and the on-screen touch controls. A source (real devices, a script
 // file, the autopilot) fills one InputState per frame.

@@ -1,4 +1,7 @@
 #pragma once
+// platform/math: the numbers every other folder shares, with no engine behind them: this header
+// and the damped approach (damped_approach.hpp) that eases values towards targets.
+//
 // Vectors, quaternions and matrices in the game's frame: x right, y up, z forward (left-handed),
 // angles in degrees. A heading h points along (sin h, 0, cos h); a growing yaw turns right.
 

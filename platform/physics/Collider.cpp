@@ -3,9 +3,9 @@
 #include <btBulletCollisionCommon.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/core/log.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/bullet_convert.hpp"
 
@@ -99,6 +99,5 @@ bool Collider::sync() {
 
 void Collider::reportBadField(const std::string& field, const std::string& what) const {
   const std::string type = typeInfo() ? typeInfo()->name : std::string("Collider");
-  std::fprintf(stderr, "%s on %s: field %s: %s\n", type.c_str(), sceneObject().path().c_str(),
-               field.c_str(), what.c_str());
+  logError(sceneObject().path(), type + ": field " + field + ": " + what);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Collision for the whole game on Bullet's collision library: colliders from scene content,
-// character capsules that move with collide-and-slide, ray and line queries, trigger volumes
-// and collision layers. There are no rigid bodies: every vehicle is a kinematic capsule.
+// platform/physics: collision for the whole game on Bullet's collision library. It offers
+// colliders from scene content (boxes, spheres, capsules, triangle meshes), the character
+// capsule that moves vehicles with collide-and-slide, ray and line queries, trigger volumes and
+// collision layers. It is not a dynamics simulation: there are no rigid bodies, forces or
+// gravity; every vehicle is a kinematic capsule that its script moves.
 //
 // One Physics module lives in an engine; colliders add it on first use (Physics::of), so a
 // scene file needs nothing but its collider components. Colliders follow their objects: every

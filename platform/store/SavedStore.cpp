@@ -7,13 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <vector>
+
+#include "platform/core/log.hpp"
 
 namespace fs = std::filesystem;
 
@@ -183,7 +184,7 @@ std::error_code moveAside(const std::string& path, std::string& aside) {
 }
 
 void printLine(const std::string& line) {
-  std::fprintf(stderr, "Saved progress: %s\n", line.c_str());
+  logWarning("Saved progress", line);
 }
 
 const std::string NotSaved = "progress of this run will not be saved";

@@ -1,4 +1,8 @@
 #pragma once
+// platform/store: the one place the game keeps anything between runs. It knows no keys of its
+// own and no structure beyond single integer or text values: the game names its keys and what
+// they mean. It is not for content or settings files, which are read-only JSON.
+//
 // The persistent key-value store that holds the player's progress: text keys, 32-bit integer
 // or text values, kept in one SQLite file. Every write is committed before it returns, so a
 // crash or a kill never loses what was written before it.

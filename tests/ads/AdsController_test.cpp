@@ -4,13 +4,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/ads_sdk/AdsSdk.hpp"
+#include "platform/core/log.hpp"
 #include "platform/store/SavedStore.hpp"
+#include "race/names.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/platform/content_dir.hpp"
 #include "ui/CarSelection.hpp"
-#include "ui/saved_keys.hpp"
 
 namespace {
 
@@ -31,7 +34,7 @@ struct Ads : GameTest {
     return static_cast<AdsModule&>(engine.addModule(std::make_unique<AdsModule>(engine, settings)))
         .sdk();
   }
-  void noAds() { engine.store().setInt(saved_keys::NoAds, 1); }
+  void noAds() { engine.store().setInt(names::NoAds, 1); }
 };
 
 // The car-selection page with four vehicles, vehicle `shown` on display and locked.
@@ -88,6 +91,22 @@ TEST_F(Ads, StartsTheServiceWithTheIdentifiersFromTheSettingsFile) {
   EXPECT_EQ(sdk.rewardedVideo().adUnitId(), "racer-rewarded-local");
 }
 
+TEST_F(Ads, ASettingsFileThatIsNotJsonLeavesTheIdentifiersEmptyWithOneLineNamingIt) {
+  ContentDir content;
+  const std::string file = content.write("ads_settings.json", "{\"appId\": ");
+  std::vector<std::string> lines;
+  LogSink previous = setLogSink([&](const std::string& l) { lines.push_back(l); });
+  frames(1);
+  setLogSink(previous);
+  EXPECT_TRUE(ads.appId.empty());
+  EXPECT_TRUE(ads.RewardedVideoId.empty());
+  EXPECT_FALSE(sdk.initialized());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("error: " + file + ": not valid JSON: line 1, column ", 0), 0u)
+      << lines[0];
+  EXPECT_NE(lines[0].find("the advertising identifiers stay empty"), std::string::npos);
+}
+
 TEST_F(Ads, InterstitialWithNothingLoadedShowsNothingAndAsksForANewOne) {
   frames(1);
   InterstitialAd* first = ads.interstitialAd();
@@ -118,7 +137,7 @@ TEST_F(Ads, NoAdsHidesBannersAndInterstitialsButNotRewardedVideos) {
   EXPECT_FALSE(sdk.fullScreenAdShowing());
   EXPECT_EQ(ads.interstitialAd(), loaded);  // Not even a new request.
 
-  engine.store().setInt(saved_keys::NoAds, 0);
+  engine.store().setInt(names::NoAds, 0);
   ads.ShowBanner();
   EXPECT_TRUE(ads.banner()->visible());
   noAds();
@@ -143,8 +162,8 @@ TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
   EXPECT_NE(log.find("HandleRewardBasedVideoRewarded event received for 2.5 cars\n"),
             std::string::npos);
   EXPECT_NE(log.find("HandleRewardBasedVideoClosed event received\n"), std::string::npos);
-  EXPECT_EQ(engine.store().getInt(saved_keys::unlockCar(3), 0), 1);
-  EXPECT_FALSE(engine.store().hasKey(saved_keys::unlockCar(0)));
+  EXPECT_EQ(engine.store().getInt(names::unlockCar(3), 0), 1);
+  EXPECT_FALSE(engine.store().hasKey(names::unlockCar(0)));
   EXPECT_TRUE(page.start.activeFlag());
   EXPECT_FALSE(page.lock.activeFlag());
 }
@@ -172,14 +191,14 @@ TEST_F(Ads, APageLeftBehindIsNoLongerRewarded) {
   engine.destroy(page->page);
   page.reset();
   frames(60 * 6);
-  EXPECT_FALSE(engine.store().hasKey(saved_keys::unlockCar(1)));
+  EXPECT_FALSE(engine.store().hasKey(names::unlockCar(1)));
 
   // A later page is remembered in its place.
   CarPage next(engine, 2);
   frames(LoadFrames);
   ads.ShowRewardBasedVideo(next.page);
   frames(60 * 6);
-  EXPECT_EQ(engine.store().getInt(saved_keys::unlockCar(2), 0), 1);
+  EXPECT_EQ(engine.store().getInt(names::unlockCar(2), 0), 1);
 }
 
 TEST_F(Ads, ASecondControllerRemovesItselfAndTheFirstOutlivesSceneLoads) {

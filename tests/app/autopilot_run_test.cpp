@@ -62,7 +62,7 @@ TEST(AutopilotRun, ARaceSceneWhoseWaypointsAreOutOfOrderIsRejectedNamingTheWaypo
       {"type": "CharacterCapsule"}, {"type": "carroprincipal"}]}]})");
   RacerRun r = runRacer("--headless --frames 10 --content " + content.path("").string());
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("error: scene \"Crooked\" rejected: /_WayPoints/4: waypoint 3 of 3 must be "
+  EXPECT_NE(r.err.find("error: scene \"Crooked\": rejected: /_WayPoints/4: waypoint 3 of 3 must be "
                        "named \"3\""),
             std::string::npos)
       << r.err;

@@ -11,11 +11,11 @@
 #include "platform/ads_sdk/AdsSdk.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
 #include "platform/store/SavedStore.hpp"
+#include "race/names.hpp"
 #include "race/timer.hpp"
 #include "tests/game_fixture.hpp"
 #include "ui/Finish.hpp"
 #include "ui/Popup.hpp"
-#include "ui/saved_keys.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ struct RaceEnd : GameTest {
 }  // namespace
 
 TEST_F(RaceEnd, CircuitEndsWhenTheLapCounterFirstExceedsTheLapsAndAWinUnlocks) {
-  store().setInt(saved_keys::Track, 4);
+  store().setInt(names::Track, 4);
   begin(GameType::Circuito);
   carroprincipal::lap = 3;
   frames(1);
@@ -70,7 +70,7 @@ TEST_F(RaceEnd, CircuitEndsWhenTheLapCounterFirstExceedsTheLapsAndAWinUnlocks) {
   EXPECT_TRUE(handedOver());
   EXPECT_EQ(driver.speed, 123);
   // "completa" was absent: its default 1 OR the track bit 4.
-  EXPECT_EQ(store().getInt(saved_keys::Completa, -1), 5);
+  EXPECT_EQ(store().getInt(names::Completa, -1), 5);
   EXPECT_TRUE(Popup::show);
   EXPECT_EQ(Popup::mensaje,
             "<size=18>Level Complete</size>\n<size=16><color=#999999>New Level Unlocked</color>"
@@ -86,7 +86,7 @@ TEST_F(RaceEnd, CircuitEndsWhenTheLapCounterFirstExceedsTheLapsAndAWinUnlocks) {
 }
 
 TEST_F(RaceEnd, CircuitInSecondPlaceOpensTheFinishScreenWithoutUnlocking) {
-  store().setInt(saved_keys::Track, 4);
+  store().setInt(names::Track, 4);
   begin(GameType::Circuito);
   player.posicion = 2;
   carroprincipal::lap = 4;
@@ -94,23 +94,23 @@ TEST_F(RaceEnd, CircuitInSecondPlaceOpensTheFinishScreenWithoutUnlocking) {
   EXPECT_TRUE(finish.enabled());
   EXPECT_FALSE(Finish::win);
   EXPECT_TRUE(handedOver());
-  EXPECT_FALSE(store().hasKey(saved_keys::Completa));
+  EXPECT_FALSE(store().hasKey(names::Completa));
   EXPECT_FALSE(Popup::show);
 }
 
 TEST_F(RaceEnd, AWinOnATrackAlreadyWonWritesNothing) {
-  store().setInt(saved_keys::Completa, 5);
-  store().setInt(saved_keys::Track, 4);
+  store().setInt(names::Completa, 5);
+  store().setInt(names::Track, 4);
   begin(GameType::Circuito);
   carroprincipal::lap = 4;
   frames(1);
   EXPECT_TRUE(Finish::win);
-  EXPECT_EQ(store().getInt(saved_keys::Completa, -1), 5);
+  EXPECT_EQ(store().getInt(names::Completa, -1), 5);
   EXPECT_FALSE(Popup::show);
 }
 
 TEST_F(RaceEnd, SurvivalWonHandsOverShowsOneOfOneAndAnnouncesAVehicle) {
-  store().setInt(saved_keys::Track, 8);
+  store().setInt(names::Track, 8);
   begin(GameType::Survival);
   EXPECT_EQ(item::Turbo, 100);
   frames(5);
@@ -122,14 +122,14 @@ TEST_F(RaceEnd, SurvivalWonHandsOverShowsOneOfOneAndAnnouncesAVehicle) {
   EXPECT_TRUE(finish.enabled());
   EXPECT_TRUE(handedOver());
   EXPECT_EQ(carroprincipal::posicionshow, "1/1");
-  EXPECT_EQ(store().getInt(saved_keys::Completa, -1), 9);
+  EXPECT_EQ(store().getInt(names::Completa, -1), 9);
   EXPECT_EQ(Popup::mensaje,
             "<size=18>Level Complete</size>\n<size=16><color=#999999>New vehicle unlocked</color>"
             "</size>");
 }
 
 TEST_F(RaceEnd, SurvivalLostKeepsThePlayerInControlAndUnlocksNothing) {
-  store().setInt(saved_keys::Track, 8);
+  store().setInt(names::Track, 8);
   begin(GameType::Survival);
   Main::terminado = true;
   Finish::win = false;
@@ -137,11 +137,11 @@ TEST_F(RaceEnd, SurvivalLostKeepsThePlayerInControlAndUnlocksNothing) {
   EXPECT_TRUE(finish.enabled());
   EXPECT_FALSE(handedOver());
   EXPECT_TRUE(player.enabled());
-  EXPECT_FALSE(store().hasKey(saved_keys::Completa));
+  EXPECT_FALSE(store().hasKey(names::Completa));
 }
 
 TEST_F(RaceEnd, TimeRaceRunOutIsLostAndALaterLapDoesNotChangeIt) {
-  store().setInt(saved_keys::Track, 4);
+  store().setInt(names::Track, 4);
   begin(GameType::Tiempo);
   EXPECT_EQ(item::Turbo, 0);
   timer::TiempoS = 0.5f;
@@ -158,11 +158,11 @@ TEST_F(RaceEnd, TimeRaceRunOutIsLostAndALaterLapDoesNotChangeIt) {
   carroprincipal::lap = 4;
   frames(1);
   EXPECT_FALSE(Finish::win);
-  EXPECT_FALSE(store().hasKey(saved_keys::Completa));
+  EXPECT_FALSE(store().hasKey(names::Completa));
 }
 
 TEST_F(RaceEnd, TimeRaceLapsDoneInTimeIsAWin) {
-  store().setInt(saved_keys::Track, 2);
+  store().setInt(names::Track, 2);
   begin(GameType::Tiempo, 2);
   timer::TiempoS = 30;
   carroprincipal::lap = 3;
@@ -170,7 +170,7 @@ TEST_F(RaceEnd, TimeRaceLapsDoneInTimeIsAWin) {
   EXPECT_TRUE(finish.enabled());
   EXPECT_TRUE(Finish::win);
   EXPECT_TRUE(handedOver());
-  EXPECT_EQ(store().getInt(saved_keys::Completa, -1), 3);
+  EXPECT_EQ(store().getInt(names::Completa, -1), 3);
 }
 
 class ModesWithoutAnEnd : public RaceEnd, public ::testing::WithParamInterface<GameType> {
@@ -178,7 +178,7 @@ class ModesWithoutAnEnd : public RaceEnd, public ::testing::WithParamInterface<G
 };
 
 TEST_P(ModesWithoutAnEnd, NeverEndAndNeverUnlock) {
-  store().setInt(saved_keys::Track, 4);
+  store().setInt(names::Track, 4);
   item::Turbo = 42;
   begin(GetParam());
   EXPECT_EQ(item::Turbo, 42);
@@ -189,7 +189,7 @@ TEST_P(ModesWithoutAnEnd, NeverEndAndNeverUnlock) {
   frames(3);
   EXPECT_FALSE(finish.enabled());
   EXPECT_TRUE(player.enabled());
-  EXPECT_FALSE(store().hasKey(saved_keys::Completa));
+  EXPECT_FALSE(store().hasKey(names::Completa));
   EXPECT_EQ(Main::gamemode, GetParam());
 }
 

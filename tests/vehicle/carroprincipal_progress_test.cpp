@@ -141,7 +141,7 @@ TEST_F(BadPath, WaypointsNotNumberedInChildOrderRejectTheSceneNamingTheWaypoint)
   testing::internal::CaptureStderr();
   frames(1);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("error: scene \"Race7\" rejected: /_WayPoints/3: waypoint 2 of 3 must be "
+  EXPECT_NE(err.find("error: scene \"Race7\": rejected: /_WayPoints/3: waypoint 2 of 3 must be "
                      "named \"2\""),
             std::string::npos)
       << err;
@@ -156,7 +156,7 @@ TEST_F(BadPath, AnEmptyPathRejectsTheScene) {
   testing::internal::CaptureStderr();
   frames(2);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("scene \"Race7\" rejected: /_WayPoints: the waypoint path has no waypoints"),
+  EXPECT_NE(err.find("scene \"Race7\": rejected: /_WayPoints: the waypoint path has no waypoints"),
             std::string::npos)
       << err;
   EXPECT_EQ(engine.find("Player"), nullptr);

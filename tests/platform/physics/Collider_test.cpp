@@ -175,9 +175,10 @@ TEST_F(Colliders, AMeshWithBrokenTrianglesCollidesWithNothingAndSaysWhy) {
   g.addComponent<MeshCollider>().setMesh(mesh);
   EXPECT_EQ(heightBelow(physics(), 0, 0), -1);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err,
-            "MeshCollider on /Track: field mesh: mesh 'track1': triangle index 7 is past its 4 "
-            "vertices; collides with nothing\n");
+  EXPECT_EQ(
+      err,
+      "error: /Track: MeshCollider: field mesh: mesh 'track1': triangle index 7 is past its 4 "
+      "vertices; collides with nothing\n");
 }
 
 TEST_F(Colliders, SceneFilesDeclareCollidersWithTheirFields) {

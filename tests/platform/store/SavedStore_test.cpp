@@ -412,9 +412,9 @@ TEST(SavedStore, AStoreThatCannotBeWrittenIsPlayedOnInMemoryAndLeftUntouched) {
     _exit(failed);
   };
   EXPECT_EXIT(scenario(false), testing::ExitedWithCode(0),
-              "^Saved progress: [^\n]*progress\\.db is read-only; [^\n]*not be saved\n$");
+              "^warning: Saved progress: [^\n]*progress\\.db is read-only; [^\n]*not be saved\n$");
   EXPECT_EXIT(scenario(true), testing::ExitedWithCode(0),
-              "^Saved progress: [^\n]*progress\\.db is in a folder that cannot be written "
+              "^warning: Saved progress: [^\n]*progress\\.db is in a folder that cannot be written "
               "[^\n]*not be saved\n$");
 }
 
