@@ -1,9 +1,7 @@
 #include "platform/render/Material.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
 
 namespace {
 
@@ -194,16 +192,7 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, const std:
 std::shared_ptr<Material> Material::load(const std::string& name, Assets& assets) {
   const bool hasExtension = name.size() > 5 && name.ends_with(".json");
   const auto path = Assets::pathOf(hasExtension ? name : "materials/" + name + ".json");
-  std::ifstream in(path);
-  if (!in) throw ContentError(path.string() + ": material file not found");
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(path.string() + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = readJsonFile(path);
   auto m = fromJson(j, path.string(), assets);
   m->name = name;
   return m;

@@ -2,13 +2,13 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <tuple>
 
 #include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
 
 void Mesh::clear() {
   positions.clear();
@@ -77,12 +77,7 @@ std::vector<float> readFlat(const nlohmann::json& j, const std::string& file, co
 }
 
 std::shared_ptr<Mesh> loadJsonMesh(const std::string& file, const std::string& text) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    fail(file, std::string("not valid JSON: ") + e.what());
-  }
+  const nlohmann::json j = parseJsonText(text, file);
   if (!j.is_object()) fail(file, "expected a JSON object");
   auto m = std::make_shared<Mesh>();
   auto positions = j.find("positions");
@@ -244,16 +239,13 @@ std::shared_ptr<Mesh> loadObjMesh(const std::string& file, const std::string& te
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": mesh file not found");
-  std::stringstream text;
-  text << in.rdbuf();
+  const std::string text = readTextFile(path);
   const std::string ext = std::filesystem::path(path).extension().string();
   std::shared_ptr<Mesh> m;
   if (ext == ".obj")
-    m = loadObjMesh(path, text.str());
+    m = loadObjMesh(path, text);
   else if (ext == ".json")
-    m = loadJsonMesh(path, text.str());
+    m = loadJsonMesh(path, text);
   else
     throw ContentError(path + ": unknown mesh format (expected .json or .obj)");
   m->name = std::filesystem::path(path).stem().string();

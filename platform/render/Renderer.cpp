@@ -5,92 +5,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/log.hpp"
 #include "platform/render/Camera.hpp"
+#include "platform/render/DebugLinePass.hpp"
 #include "platform/render/FrameTimeOverlay.hpp"
 #include "platform/render/GpuCache.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/OverlayPass.hpp"
 #include "platform/render/ParticleEmitter.hpp"
+#include "platform/render/ParticlePass.hpp"
 #include "platform/render/RenderSettings.hpp"
 #include "platform/render/ShaderCatalog.hpp"
 #include "platform/render/ShaderProgram.hpp"
+#include "platform/render/renderer_internal.hpp"
 
 namespace {
-
-const char* const OverlayVertex = R"(
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_alphaOnly;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_color;
-out float v_alphaOnly;
-void main() {
-  v_uv = a_uv;
-  v_color = a_color;
-  v_alphaOnly = a_alphaOnly;
-  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0,
-                     0.0, 1.0);
-}
-)";
-
-// Glyph quads carry their coverage in the red channel and take their colour from the quad.
-const char* const OverlayFragment = R"(
-precision highp float;
-in vec2 v_uv;
-in vec4 v_color;
-in float v_alphaOnly;
-uniform sampler2D u_texture;
-layout(location = 0) out vec4 o_color;
-void main() {
-  vec4 t = texture(u_texture, v_uv);
-  o_color = v_alphaOnly > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : t * v_color;
-}
-)";
-
-const char* const LineVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 3) in vec4 a_color;
-uniform mat4 u_viewProj;
-out vec4 v_color;
-void main() {
-  v_color = a_color;
-  gl_Position = u_viewProj * vec4(a_position, 1.0);
-}
-)";
-
-const char* const LineFragment = R"(
-precision highp float;
-in vec4 v_color;
-layout(location = 0) out vec4 o_color;
-void main() { o_color = v_color; }
-)";
-
-struct OverlayVertexData {
-  float position[2];
-  float uv[2];
-  uint8_t color[4];
-  float alphaOnly;
-};
-
-struct LineVertexData {
-  float position[3];
-  uint8_t color[4];
-};
-
-uint8_t channel(float v) {
-  return static_cast<uint8_t>(math::clamp01(v) * 255.0f + 0.5f);
-}
-
-void setColorBytes(uint8_t* out, math::Color c) {
-  out[0] = channel(c.r), out[1] = channel(c.g), out[2] = channel(c.b), out[3] = channel(c.a);
-}
 
 // Plane n.p + d >= 0 inside; six of them from a clip matrix (rows combined, GL depth range).
 struct Frustum {
@@ -132,15 +65,6 @@ struct SceneContents {
   RenderSettings* settings = nullptr;
 };
 
-// One view to draw: a camera pass or a cubemap face.
-struct View {
-  math::Mat4 viewProj;
-  math::Vec3 eye;
-  math::Quat rotation;
-  uint32_t cullingMask = 0xFFFFFFFFu;
-  bool mirrored = false;  // Cubemap faces flip x, which turns the winding around.
-};
-
 struct DrawItem {
   int queue = 2000;
   int shader = 0;  // Index in the shader catalogue.
@@ -160,10 +84,11 @@ bool seesLayer(uint32_t mask, int layer) {
 
 struct Renderer::Impl {
   Engine& engine;
-  RendererOptions options;
   GpuCache cache;
   std::vector<std::unique_ptr<ShaderProgram>> programs;  // Parallel to ShaderCatalog::all().
-  std::unique_ptr<ShaderProgram> overlayProgram, lineProgram;
+  ParticlePass particles;
+  OverlayPass overlay;
+  DebugLinePass debugLines;
   std::vector<std::string> errors;
   bool alive = true;
   bool showFrameTime = false, showDebugLines = false;
@@ -172,13 +97,8 @@ struct Renderer::Impl {
   std::chrono::steady_clock::time_point lastFrame{};
   bool haveLastFrame = false;
 
-  GLuint particleVao = 0, particleVbo = 0, particleEbo = 0;
-  size_t particleQuadCapacity = 0;
-  GLuint overlayVao = 0, overlayVbo = 0;
-  GLuint lineVao = 0, lineVbo = 0;
   GLuint cubeFbo = 0, cubeDepth = 0;
   int cubeDepthSize = 0;
-  Material particleAdditive{"additive"}, particleBlended{"transparent"};
 
   // Per-pass bookkeeping of what the GL state already holds.
   uint64_t passNumber = 0;
@@ -186,84 +106,42 @@ struct Renderer::Impl {
   int boundProgram = -1;
   Material* boundMaterial = nullptr;
 
-  Impl(Engine& e, RendererOptions o) : engine(e), options(o), cache(anisotropyLevel(o)) {}
+  Impl(Engine& e, RendererOptions o)
+      : engine(e),
+        cache(anisotropyLevel(o)),
+        programs(compileCatalog(o.glsles)),
+        overlay(o.glsles),
+        debugLines(o.glsles) {
+    programPass.assign(programs.size(), 0);
+    for (const auto& p : programs)
+      if (!p->ok()) errors.push_back(p->error());
+    for (const ShaderProgram* p : {&overlay.program(), &debugLines.program()})
+      if (!p->ok()) errors.push_back(p->error());
+    for (const auto& error : errors) logError("renderer", error);
+  }
 
   static float anisotropyLevel(const RendererOptions& o) {
     if (const char* env = std::getenv("RACER_ANISOTROPY")) return std::strtof(env, nullptr);
     return o.anisotropy;
   }
 
-  void build();
-  void destroyGlObjects();
+  static std::vector<std::unique_ptr<ShaderProgram>> compileCatalog(bool glsles) {
+    std::vector<std::unique_ptr<ShaderProgram>> out;
+    for (const auto& s : ShaderCatalog::all())
+      out.push_back(
+          std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, glsles));
+    return out;
+  }
+
+  void destroyCubeTarget();
   SceneContents gather() const;
   void drawView(const SceneContents& scene, const View& view);
   void drawItem(const DrawItem& item, const SceneContents& scene, const View& view);
   void bindMaterial(int shaderIndex, Material& m);
   void setViewUniforms(int shaderIndex, const SceneContents& scene, const View& view);
-  void drawParticles(ParticleEmitter& e, const View& view);
-  void drawOverlay(const DrawList2D& list, int width, int height);
-  void drawDebugLines(const View& view);
 };
 
-void Renderer::Impl::build() {
-  const auto& catalog = ShaderCatalog::all();
-  for (const auto& s : catalog) {
-    programs.push_back(
-        std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, options.glsles));
-    if (!programs.back()->ok()) errors.push_back(programs.back()->error());
-  }
-  programPass.assign(catalog.size(), 0);
-  overlayProgram =
-      std::make_unique<ShaderProgram>("overlay", OverlayVertex, OverlayFragment, options.glsles);
-  if (!overlayProgram->ok()) errors.push_back(overlayProgram->error());
-  lineProgram = std::make_unique<ShaderProgram>("lines", LineVertex, LineFragment, options.glsles);
-  if (!lineProgram->ok()) errors.push_back(lineProgram->error());
-  for (const auto& e : errors) std::fprintf(stderr, "renderer: %s\n", e.c_str());
-
-  // Particles use the mesh vertex layout, streamed every draw.
-  glGenVertexArrays(1, &particleVao);
-  glGenBuffers(1, &particleVbo);
-  glGenBuffers(1, &particleEbo);
-  glBindVertexArray(particleVao);
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo);
-  setGpuVertexLayout();
-
-  glGenVertexArrays(1, &overlayVao);
-  glGenBuffers(1, &overlayVbo);
-  glBindVertexArray(overlayVao);
-  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertexData),
-                        reinterpret_cast<void*>(offsetof(OverlayVertexData, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertexData),
-                        reinterpret_cast<void*>(offsetof(OverlayVertexData, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertexData),
-                        reinterpret_cast<void*>(offsetof(OverlayVertexData, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(OverlayVertexData),
-                        reinterpret_cast<void*>(offsetof(OverlayVertexData, alphaOnly)));
-
-  glGenVertexArrays(1, &lineVao);
-  glGenBuffers(1, &lineVbo);
-  glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertexData),
-                        reinterpret_cast<void*>(offsetof(LineVertexData, position)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(LineVertexData),
-                        reinterpret_cast<void*>(offsetof(LineVertexData, color)));
-  glBindVertexArray(0);
-}
-
-void Renderer::Impl::destroyGlObjects() {
-  const GLuint arrays[] = {particleVao, overlayVao, lineVao};
-  const GLuint buffers[] = {particleVbo, particleEbo, overlayVbo, lineVbo};
-  glDeleteVertexArrays(3, arrays);
-  glDeleteBuffers(4, buffers);
+void Renderer::Impl::destroyCubeTarget() {
   if (cubeFbo) glDeleteFramebuffers(1, &cubeFbo);
   if (cubeDepth) glDeleteRenderbuffers(1, &cubeDepth);
 }
@@ -391,7 +269,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     for (const Particle& p : e->particles()) centroid += p.position;
     centroid = centroid / static_cast<float>(e->particleCount());
     DrawItem item;
-    item.material = e->additive ? &particleAdditive : &particleBlended;
+    item.material = &particles.materialFor(*e);
     item.shader = static_cast<int>(&item.material->shaderInfo() - catalog.data());
     item.queue = item.material->renderQueue();
     item.emitter = e;
@@ -457,7 +335,7 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
                                            : ParticleEmitter::defaultTexture());
     bindMaterial(item.shader, m);
     boundMaterial = nullptr;
-    drawParticles(*item.emitter, view);
+    particles.draw(*item.emitter, view, p, stats);
     return;
   }
   if (boundMaterial != item.material) {
@@ -474,169 +352,22 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
   stats.triangles += item.gpu->indexCount / 3;
 }
 
-void Renderer::Impl::drawParticles(ParticleEmitter& e, const View& view) {
-  const auto& particles = e.particles();
-  const size_t n = particles.size();
-  // Back to front within the emitter too, so blended smoke layers correctly.
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i;
-  if (!e.additive) {
-    const math::Vec3 forward = view.rotation * math::Vec3::forward();
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      return math::dot(particles[a].position - view.eye, forward) >
-             math::dot(particles[b].position - view.eye, forward);
-    });
-  }
-  const math::Vec3 right = view.rotation * math::Vec3::right();
-  const math::Vec3 up = view.rotation * math::Vec3::up();
-  std::vector<GpuVertex> vertices(n * 4);
-  const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-  for (size_t k = 0; k < n; ++k) {
-    const Particle& p = particles[order[k]];
-    uint8_t color[4];
-    setColorBytes(color, e.colorOf(p));
-    const float h = p.size * 0.5f;
-    for (int c = 0; c < 4; ++c) {
-      GpuVertex& v = vertices[k * 4 + c];
-      const math::Vec3 pos = p.position + right * (corners[c][0] * h) + up * (corners[c][1] * h);
-      v.position[0] = pos.x, v.position[1] = pos.y, v.position[2] = pos.z;
-      v.normal[0] = 0, v.normal[1] = 0, v.normal[2] = -1;
-      v.uv[0] = corners[c][0] * 0.5f + 0.5f;
-      v.uv[1] = corners[c][1] * 0.5f + 0.5f;
-      std::copy_n(color, 4, v.color);
-    }
-  }
-  glBindVertexArray(particleVao);
-  if (n > particleQuadCapacity) {
-    particleQuadCapacity = std::max(n, particleQuadCapacity * 2);
-    std::vector<uint32_t> indices;
-    indices.reserve(particleQuadCapacity * 6);
-    for (uint32_t q = 0; q < particleQuadCapacity; ++q)
-      indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4),
-                 indices.data(), GL_STATIC_DRAW);
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
-               vertices.data(), GL_STREAM_DRAW);
-  ShaderProgram& p = *programs[boundProgram];
-  const math::Mat4 identity;
-  const float normals[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, identity.m);
-  glUniformMatrix3fv(p.uniform("u_normalMatrix"), 1, GL_FALSE, normals);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_INT, nullptr);
-  ++stats.drawCalls;
-  stats.triangles += static_cast<int>(n * 2);
-  stats.particles += static_cast<int>(n);
-}
-
-void Renderer::Impl::drawOverlay(const DrawList2D& list, int width, int height) {
-  const auto& quads = list.quads();
-  if (quads.empty() || !overlayProgram->ok()) return;
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(overlayProgram->id());
-  glUniform2f(overlayProgram->uniform("u_screen"), static_cast<float>(width),
-              static_cast<float>(height));
-  glUniform1i(overlayProgram->uniform("u_texture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(overlayVao);
-  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-
-  std::vector<OverlayVertexData> vertices;
-  vertices.reserve(quads.size() * 6);
-  // Runs of quads with the same picture go out in one draw; list order is kept.
-  size_t runStart = 0;
-  Texture* runTexture = quads[0].texture.get();
-  auto flush = [&](size_t end) {
-    if (end == runStart) return;
-    glBindTexture(GL_TEXTURE_2D, cache.texture(runTexture));
-    const size_t first = runStart * 6, count = (end - runStart) * 6;
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
-    ++stats.drawCalls;
-  };
-  for (const Quad2D& q : quads) {
-    // Quad UVs run down from the top of the picture; GL textures here run up from the bottom.
-    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.width,
-                y1 = q.rect.y + q.rect.height;
-    const float u0 = q.uv.x, u1 = q.uv.x + q.uv.width;
-    const float t0 = 1.0f - q.uv.y, t1 = 1.0f - (q.uv.y + q.uv.height);
-    OverlayVertexData corner[4] = {{{x0, y0}, {u0, t0}, {}, 0},
-                                   {{x1, y0}, {u1, t0}, {}, 0},
-                                   {{x1, y1}, {u1, t1}, {}, 0},
-                                   {{x0, y1}, {u0, t1}, {}, 0}};
-    for (auto& v : corner) {
-      setColorBytes(v.color, q.color);
-      v.alphaOnly = q.alphaOnly && q.texture ? 1.0f : 0.0f;
-    }
-    for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(corner[i]);
-  }
-  glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(vertices.size() * sizeof(OverlayVertexData)),
-               vertices.data(), GL_STREAM_DRAW);
-  for (size_t i = 1; i < quads.size(); ++i) {
-    if (quads[i].texture.get() != runTexture) {
-      flush(i);
-      runStart = i;
-      runTexture = quads[i].texture.get();
-    }
-  }
-  flush(quads.size());
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-}
-
-void Renderer::Impl::drawDebugLines(const View& view) {
-  std::vector<DebugLine> lines;
-  for (const auto& m : engine.modules()) m->collectDebugLines(lines);
-  if (lines.empty() || !lineProgram->ok()) return;
-  std::vector<LineVertexData> vertices;
-  vertices.reserve(lines.size() * 2);
-  for (const DebugLine& l : lines) {
-    LineVertexData a{{l.from.x, l.from.y, l.from.z}, {}};
-    LineVertexData b{{l.to.x, l.to.y, l.to.z}, {}};
-    setColorBytes(a.color, l.color);
-    setColorBytes(b.color, l.color);
-    vertices.push_back(a);
-    vertices.push_back(b);
-  }
-  // Drawn through everything, so colliders inside or behind meshes still show.
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(lineProgram->id());
-  glUniformMatrix4fv(lineProgram->uniform("u_viewProj"), 1, GL_FALSE, view.viewProj.m);
-  glBindVertexArray(lineVao);
-  glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertexData)),
-               vertices.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
-  ++stats.drawCalls;
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
-}
-
 // ---- Renderer ---------------------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine, RendererOptions options)
-    : impl_(std::make_unique<Impl>(engine, options)) {
-  impl_->build();
-}
+    : impl_(std::make_unique<Impl>(engine, options)) {}
 
 Renderer::~Renderer() {
-  if (impl_->alive) impl_->destroyGlObjects();
+  if (impl_->alive) impl_->destroyCubeTarget();
 }
 
 void Renderer::contextLost() {
   impl_->alive = false;
   impl_->cache.contextLost();
   for (auto& p : impl_->programs) p->abandon();
-  impl_->overlayProgram->abandon();
-  impl_->lineProgram->abandon();
+  impl_->particles.contextLost();
+  impl_->overlay.contextLost();
+  impl_->debugLines.contextLost();
 }
 
 bool Renderer::frameTimeVisible() const {
@@ -719,12 +450,16 @@ void Renderer::render(int width, int height) {
   }
 
   glViewport(0, 0, width, height);
-  if (s.showDebugLines && firstView) s.drawDebugLines(*firstView);
-  s.drawOverlay(s.engine.overlay(), width, height);
+  if (s.showDebugLines && firstView) {
+    std::vector<DebugLine> lines;
+    for (const auto& m : s.engine.modules()) m->collectDebugLines(lines);
+    s.debugLines.draw(lines, firstView->viewProj, s.stats);
+  }
+  s.overlay.draw(s.engine.overlay(), width, height, s.cache, s.stats);
   if (s.showFrameTime) {
     DrawList2D view;
     s.frameTimes.draw(view);
-    s.drawOverlay(view, width, height);
+    s.overlay.draw(view, width, height, s.cache, s.stats);
   }
   glUseProgram(0);
   s.boundProgram = -1;
@@ -765,8 +500,8 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                            GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, target, 0);
     if (face == 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      std::fprintf(stderr, "renderer: cubemap %s: cannot render into a %d pixel cube\n",
-                   cubemap.name.c_str(), size);
+      logError("renderer", "cubemap " + cubemap.name + ": cannot render into a " +
+                               std::to_string(size) + " pixel cube");
       break;
     }
     glDepthMask(GL_TRUE);

@@ -1,4 +1,14 @@
 #pragma once
+// platform/render draws the scene. It offers the Renderer module and its passes (frame passes
+// here, OverlayPass, ParticlePass, DebugLinePass), cameras, the directional light and the
+// scene's render settings, materials and the shader catalogue with every shader's text,
+// meshes (loaded, built with MeshBuilder or from mesh_shapes) and mesh renderers, textures and
+// cubemaps, particle emitters, the GpuCache of assets in graphics memory, the 2D overlay list
+// (DrawList2D) and the frame-time view. Only the Renderer, its passes, ShaderProgram and the
+// GpuCache need a GL context; the rest is plain data that headless runs use as well.
+// It has no window and no frame loop (platform/loop opens the window, makes the context and
+// adds the Renderer), and no GUI logic (platform/gui fills the overlay list; this only draws it).
+//
 // The OpenGL 3.3 core (or OpenGL ES 3.0) renderer, an engine module that draws every frame
 // at the end of the frame, after the GUI pass:
 //   1. every enabled camera on an active object, lowest depth first: clear, then the mesh

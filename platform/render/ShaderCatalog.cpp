@@ -129,6 +129,57 @@ void main() {
 }
 )";
 
+// Overlay positions are pixels from the top-left corner, turned into clip space here.
+const char* const OverlayVertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_alphaOnly;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_alphaOnly;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_alphaOnly = a_alphaOnly;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0,
+                     0.0, 1.0);
+}
+)";
+
+// Glyph quads carry their coverage in the red channel and take their colour from the quad.
+const char* const OverlayFragment = R"(
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_alphaOnly;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 o_color;
+void main() {
+  vec4 t = texture(u_texture, v_uv);
+  o_color = v_alphaOnly > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : t * v_color;
+}
+)";
+
+const char* const LineVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec4 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const LineFragment = R"(
+precision highp float;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
 ShaderProperty color(const char* name, math::Color c = math::Color::white()) {
   return {name, ShaderPropertyKind::Color, c, 0};
 }
@@ -197,6 +248,16 @@ const ShaderInfo* ShaderCatalog::find(const std::string& name) {
   for (auto& s : all())
     if (s.name == name) return &s;
   return nullptr;
+}
+
+const ShaderText& ShaderCatalog::overlay() {
+  static const ShaderText text{"overlay", OverlayVertex, OverlayFragment};
+  return text;
+}
+
+const ShaderText& ShaderCatalog::lines() {
+  static const ShaderText text{"lines", LineVertex, LineFragment};
+  return text;
 }
 
 std::string ShaderCatalog::withVersion(const std::string& body, bool es) {

@@ -12,6 +12,8 @@
 //   scroll       lit, _MainTex shifted by _EnvTimer x (_ScrollX, _ScrollY) texture widths.
 // The two tint shaders follow the particle convention: the default tint is half grey at half
 // alpha, and the factor 2 makes that default show the texture unchanged.
+// The renderer's own two shaders live here too, apart from the set because no material can
+// name them: the screen overlay (DrawList2D quads) and the debug wire frames.
 
 #include <string>
 #include <vector>
@@ -46,12 +48,24 @@ struct ShaderInfo {
   const ShaderProperty* property(const std::string& name) const;
 };
 
+// GLSL text of one of the renderer's own shaders.
+struct ShaderText {
+  std::string name;            // Named in compile errors ("overlay").
+  std::string vertexSource;    // GLSL body without the version line.
+  std::string fragmentSource;  // GLSL body without the version line.
+};
+
 class ShaderCatalog {
  public:
   // Shader by name; null when the game has no such shader.
   static const ShaderInfo* find(const std::string& name);
-  // Every shader, in a fixed order.
+  // Every shader materials can name, in a fixed order (not overlay() or lines()).
   static const std::vector<ShaderInfo>& all();
+  // The overlay shader: pixel positions (attribute 0, from the top-left), uv (1), colour (2)
+  // and an alpha-only flag (3) for glyph quads; uniforms u_screen (pixels) and u_texture.
+  static const ShaderText& overlay();
+  // The wire frame shader: world positions (attribute 0) and colour (3); uniform u_viewProj.
+  static const ShaderText& lines();
   // Version line for desktop GL 3.3 core or GLSL ES 3.0 (mobile) followed by `body`.
   static std::string withVersion(const std::string& body, bool es);
 };

@@ -1,11 +1,10 @@
 #include "platform/render/Texture.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
 
 // Decoding lives in this file only; static functions keep stb's symbols out of other objects.
 #define STB_IMAGE_STATIC
@@ -23,11 +22,7 @@ math::Color Texture::pixel(int x, int y) const {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(path + ": picture file not found");
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
+  const std::string data = readTextFile(path);
   int w = 0, h = 0, channels = 0;
   // stb_image keeps no state between calls (we never flip on load), so any thread may decode.
   stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
@@ -71,16 +66,7 @@ std::filesystem::path assetPath(const std::string& name, const char* folder, con
 std::shared_ptr<Cubemap> loadCubemap(Assets& assets, const std::string& name) {
   const auto path = assetPath(name, "cubemaps", ".json");
   const std::string file = path.string();
-  std::ifstream in(path);
-  if (!in) throw ContentError(file + ": cubemap file not found");
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(file + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json j = readJsonFile(path, file);
   if (!j.is_object()) throw ContentError(file + ": expected a JSON object");
   auto c = std::make_shared<Cubemap>();
   c->name = name;

@@ -145,7 +145,7 @@ TEST(MaterialFiles, ErrorsNameTheFileAndTheField) {
       {R"({"shader": "lit", "_EnvTimer": true})", "field _EnvTimer"},
       {R"({"shader": "scroll", "_ScrollX": "fast"})", "field _ScrollX"},
       {R"({"shader": "lit", "queue": "late"})", "field queue"},
-      {R"({"shader": "lit",)", "not valid JSON"},
+      {R"({"shader": "lit",)", "materials/bad.json: not valid JSON: line 1, column "},
   };
   for (const Case& c : cases) {
     ContentDir content;
@@ -170,6 +170,8 @@ TEST(MaterialFiles, MissingFileIsAContentErrorNamingThePath) {
     assets.get<Material>("absent");
     ADD_FAILURE() << "no error";
   } catch (const ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("materials/absent.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("materials/absent.json: cannot read the file"),
+              std::string::npos)
+        << e.what();
   }
 }

@@ -140,7 +140,7 @@ TEST(MeshFiles, ErrorsNameTheFileAndTheFieldOrLine) {
       {"m.json", R"({"positions": [0, 0, "x"], "indices": []})", "m.json: field positions"},
       {"m.json", R"({"positions": [0, 0, 0], "indices": [], "dynamic": 1})",
        "m.json: field dynamic"},
-      {"m.json", "[1, 2", "m.json: not valid JSON"},
+      {"m.json", "[1, 2", "m.json: not valid JSON: line 1, column "},
       {"m.obj", "v 0 0 0\nv 1 x 0\n", "m.obj:2: vertex"},
       {"m.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n", "m.obj:3: face: position 9 does not exist"},
       {"m.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1/4 2 3\n",
@@ -168,7 +168,7 @@ TEST(MeshFiles, MissingMeshNamesThePath) {
     assets.get<Mesh>("ghost");
     ADD_FAILURE() << "no error";
   } catch (const ContentError& e) {
-    EXPECT_NE(std::string(e.what()).find("meshes/ghost.obj: mesh file not found"),
+    EXPECT_NE(std::string(e.what()).find("meshes/ghost.obj: cannot read the file"),
               std::string::npos)
         << e.what();
   }

@@ -33,7 +33,7 @@ TEST(TextureFiles, MissingAndBrokenPicturesNameTheFile) {
     std::string path;
     const char* expected;
   };
-  const Case cases[] = {{content.path("textures/none.png").string(), "picture file not found"},
+  const Case cases[] = {{content.path("textures/none.png").string(), "cannot read the file"},
                         {broken, "cannot decode the picture"}};
   for (const Case& c : cases) {
     try {
@@ -82,12 +82,16 @@ TEST(CubemapFiles, FacesComeFromSixSquareTextures) {
   content.write("cubemaps/five.json", R"({"faces": ["a", "b", "a", "b", "a"]})");
   content.write("cubemaps/wide.json", R"({"faces": ["a", "wide", "a", "b", "a", "b"]})");
   content.write("cubemaps/huge.json", R"({"size": 100000})");
+  content.write("cubemaps/broken.json", R"({"size": )");
   Assets assets;
   auto sky = assets.get<Cubemap>("sky");
   EXPECT_EQ(sky->size, 1);
   EXPECT_EQ(sky->faces[5], (std::vector<uint8_t>{9, 8, 7, 255}));
-  const std::pair<const char*, const char*> bad[] = {
-      {"five", "field faces"}, {"wide", "field faces[1]"}, {"huge", "field size"}};
+  const std::pair<const char*, const char*> bad[] = {{"five", "field faces"},
+                                                     {"wide", "field faces[1]"},
+                                                     {"huge", "field size"},
+                                                     {"broken", "not valid JSON: line 1, column "},
+                                                     {"none", "cannot read the file"}};
   for (auto [name, field] : bad) {
     try {
       assets.get<Cubemap>(name);
