@@ -48,20 +48,20 @@ void camara::afterFrameStep() {
     math::Vec3 e = rig.eulerAngles();
     rig.setEulerAngles({e.x, camerafakerotacion, e.z});
   }
-  refrescarPosiciones();
+  refreshStandings();
 }
 
-void camara::refrescarPosiciones() {
+void camara::refreshStandings() {
   // Entry i is written by vehicle index into the list sorted last frame. A vehicle whose
   // controllers are both disabled keeps whatever value that sort left at its index.
   for (size_t i = 0; i < carros.size() && i < distancias.size(); ++i) {
     SceneObject& carro = *carros[i];
-    carroprincipal* jugador = carro.getComponent<carroprincipal>();
-    enemigo* piloto = carro.getComponent<enemigo>();
-    if (jugador && jugador->enabled())
-      distancias[i] = jugador->puntoreal;
-    else if (piloto && piloto->enabled())
-      distancias[i] = piloto->puntoreal;
+    carroprincipal* player = carro.getComponent<carroprincipal>();
+    enemigo* driver = carro.getComponent<enemigo>();
+    if (player && player->enabled())
+      distancias[i] = player->puntoreal;
+    else if (driver && driver->enabled())
+      distancias[i] = driver->puntoreal;
   }
   std::sort(distancias.begin(), distancias.end(), std::greater<float>());
 }

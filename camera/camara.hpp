@@ -24,7 +24,7 @@ class camara : public Script {
   void startUpStep() override;
   void afterFrameStep() override;
   // Writes each vehicle's progress value into its entry, then sorts the list highest first.
-  static void refrescarPosiciones();
+  static void refreshStandings();
 
  private:
   float camerafakerotacion = 0;

@@ -54,46 +54,46 @@ void enemigo::startUpStep() {
   punto = 1;
   enemyfakerotacion = sceneObject().eulerAngles().y;
   waypoints = engine().findByPath(names::WayPointsPath);
-  capsula = sceneObject().getComponent<CharacterCapsule>();
+  capsule = sceneObject().getComponent<CharacterCapsule>();
 
-  carroprincipal* jugador = sceneObject().getComponent<carroprincipal>();
-  if (jugador && !relevo) {
+  carroprincipal* player = sceneObject().getComponent<carroprincipal>();
+  if (player && !handedOver) {
     // The player's vehicle starts under the player's control with this driver asleep; the
     // player's controller reports a bad path itself.
-    rutaValida = race_progress::pathProblem(waypoints).empty();
-    jugador->setEnabled(true);
+    pathValid = race_progress::pathProblem(waypoints).empty();
+    player->setEnabled(true);
     setEnabled(false);
     return;
   }
-  if (!capsula)
+  if (!capsule)
     logWarning(sceneObject().path(),
                "enemigo: the vehicle has no CharacterCapsule and will drive through walls");
-  rutaValida = race_progress::acceptPath(*this, waypoints);
+  pathValid = race_progress::acceptPath(*this, waypoints);
 }
 
 void enemigo::frameStep() {
   const float dt = engine().time.frameTime;
   espera = carroprincipal::conteo >= 0;
-  eliminacion(dt);
-  velocidad(dt);
-  sonda({-1, 0, 1}, 1, dt);
-  sonda({1, 0, 1}, -1, dt);
-  rumbo();
-  mover(dt);
-  progreso();
+  checkTakedown(dt);
+  updateSpeed(dt);
+  probe({-1, 0, 1}, 1, dt);
+  probe({1, 0, 1}, -1, dt);
+  setHeading();
+  travel(dt);
+  countProgress();
 }
 
-void enemigo::eliminacion(float dt) {
+void enemigo::checkTakedown(float dt) {
   if (health < 0 && !eliminado) {
     eliminado = true;
-    anunciarEliminacion();
+    announceTakedown();
   }
   if (!eliminado) return;
   eliminadotiempo -= dt;
   if (eliminadotiempo <= 0 && eliminadotiempo > -100) sceneObject().setActive(false);
 }
 
-void enemigo::anunciarEliminacion() {
+void enemigo::announceTakedown() {
   // The vehicle contact has already counted this take-down.
   const int left = static_cast<int>(camara::distancias.size()) - Main::enemigoseliminados - 1;
   if (left < 1) return;
@@ -102,58 +102,58 @@ void enemigo::anunciarEliminacion() {
                    engine().assets.find<Texture>(names::TakedownIcon), 3.5f, 0.35f, 0.35f);
 }
 
-float enemigo::techoBoost() const {
+float enemigo::boostCeiling() const {
   // Without standings there is nobody to be placed against.
   if (camara::distancias.empty()) return 0;
   return velocidadMaxima * 20 / static_cast<float>(camara::distancias.size()) *
          static_cast<float>(carroprincipal::posicionBoost);
 }
 
-void enemigo::velocidad(float dt) {
+void enemigo::updateSpeed(float dt) {
   if (espera || eliminado) {
     speed = speed + (0 - speed) * std::min(dt, 1.0f);
     return;
   }
   speed += 2 * aceleracion * dt;
   speed = std::min(speed, velocidadMaxima * 20);
-  float rate = boostenemy < techoBoost() ? 200.0f : -200.0f;
+  float rate = boostenemy < boostCeiling() ? 200.0f : -200.0f;
   if (Main::gamemode == GameType::Survival) rate *= 2;
   boostenemy = std::max(boostenemy + rate * dt, 0.0f);
   boostenemyoffset = boostenemy - speed * Main::dificultadS;
 }
 
-void enemigo::sonda(math::Vec3 direccionLocal, float lado, float dt) {
+void enemigo::probe(math::Vec3 localDirection, float side, float dt) {
   SceneObject& o = sceneObject();
   std::optional<RayHit> hit =
-      Physics::of(engine()).rayCast(o.position(), o.toWorldDirection(direccionLocal), ProbeLength);
+      Physics::of(engine()).rayCast(o.position(), o.toWorldDirection(localDirection), ProbeLength);
   if (!hit || !probeSees(*hit)) return;
   const float d = hit->distance;
   // Turn away from what the probe sees, the harder the nearer.
-  enemyfakerotacion += rotateSpeed * dt / (std::max(d, NearestProbeHit) / (lado * 12));
+  enemyfakerotacion += rotateSpeed * dt / (std::max(d, NearestProbeHit) / (side * 12));
   if (d < 0.7f && speed > velocidadMaxima * 20 * 0.25f)
     speed = speed * (1 - (dt * (d / -12 * 0.25f) + 1));
 }
 
-void enemigo::rumbo() {
+void enemigo::setHeading() {
   SceneObject& o = sceneObject();
   math::Vec3 e = o.eulerAngles();
   o.setEulerAngles({e.x, enemyfakerotacion, e.z});
   slowrotacion = slowrotacion - (slowrotacion - enemyfakerotacion);
 }
 
-void enemigo::mover(float dt) {
+void enemigo::travel(float dt) {
   const float h = slowrotacion * 0.017453292f;
   // The fall term scales with the speed too, so a standing opponent does not sink.
-  math::Vec3 desplazamiento = math::Vec3{std::sin(h), gravedad, std::cos(h)} *
-                              (speed + boostenemyoffset * 0.5f) * 0.02f * dt;
-  if (capsula)
-    capsula->move(desplazamiento);
+  math::Vec3 displacement = math::Vec3{std::sin(h), gravedad, std::cos(h)} *
+                            (speed + boostenemyoffset * 0.5f) * 0.02f * dt;
+  if (capsule)
+    capsule->move(displacement);
   else
-    sceneObject().setPosition(sceneObject().position() + desplazamiento);
+    sceneObject().setPosition(sceneObject().position() + displacement);
 }
 
-void enemigo::progreso() {
-  if (!rutaValida) return;
+void enemigo::countProgress() {
+  if (!pathValid) return;
   const int32_t n = static_cast<int32_t>(waypoints->childCount());
   const math::Vec3 p = sceneObject().position();
   // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
@@ -166,15 +166,14 @@ void enemigo::progreso() {
   // Last frame's value against the list sorted after last frame.
   posicion = race_progress::place(camara::distancias, puntoreal, posicion);
 
-  SceneObject& siguiente =
-      *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
-  puntoreal = race_progress::value(punto, math::distance(siguiente.position(), p), lap);
+  SceneObject& next = *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
+  puntoreal = race_progress::value(punto, math::distance(next.position(), p), lap);
 }
 
 void enemigo::reset() {
   if (!waypoints) return;
-  SceneObject* ultimo = punto >= 1 ? waypoints->child(static_cast<size_t>(punto - 1)) : nullptr;
-  if (!ultimo) return;
-  sceneObject().setPosition(ultimo->position());
-  sceneObject().setEulerAngles(ultimo->eulerAngles());
+  SceneObject* last = punto >= 1 ? waypoints->child(static_cast<size_t>(punto - 1)) : nullptr;
+  if (!last) return;
+  sceneObject().setPosition(last->position());
+  sceneObject().setEulerAngles(last->eulerAngles());
 }

@@ -37,7 +37,7 @@ class enemigo : public Script {
 
   // Set by the race manager just before it wakes this driver on the player's vehicle at the end
   // of a race, so that the set-up does not hand the vehicle back to the player.
-  bool relevo = false;
+  bool handedOver = false;
 
   void startUpStep() override;
   void frameStep() override;
@@ -45,26 +45,26 @@ class enemigo : public Script {
   void reset();
 
   // The ceiling the rubber-band boost climbs towards, from the player's place.
-  float techoBoost() const;
+  float boostCeiling() const;
   // Current rubber-band boost and the offset that half of it adds to the speed when moving.
   float boost() const { return boostenemy; }
   float boostOffset() const { return boostenemyoffset; }
 
  private:
   // The per-frame steps, in order.
-  void eliminacion(float dt);
-  void velocidad(float dt);
-  // One probe ray along the local direction; `lado` +1 turns right on a hit, -1 left.
-  void sonda(math::Vec3 direccionLocal, float lado, float dt);
-  void rumbo();
-  void mover(float dt);
-  void progreso();
+  void checkTakedown(float dt);
+  void updateSpeed(float dt);
+  // One probe ray along the local direction; `side` +1 turns right on a hit, -1 left.
+  void probe(math::Vec3 localDirection, float side, float dt);
+  void setHeading();
+  void travel(float dt);
+  void countProgress();
   // The take-down popup when opponents are left.
-  void anunciarEliminacion();
+  void announceTakedown();
 
   SceneObject* waypoints = nullptr;
-  bool rutaValida = false;  // The path can be counted against (checked at set-up).
-  CharacterCapsule* capsula = nullptr;
+  bool pathValid = false;  // The path can be counted against (checked at set-up).
+  CharacterCapsule* capsule = nullptr;
   float gravedad = -0.1f;
   float boostenemy = 1;
   float boostenemyoffset = 0;

@@ -131,53 +131,36 @@ void Main::frameStep() {
 
 void Main::circuitoModeUpdate() {
   if (carroprincipal::lap <= Laps) return;
-  if (!finish) {
-    carroprincipal* player =
-        carroprincipal::carro ? carroprincipal::carro->getComponent<carroprincipal>() : nullptr;
-    Finish::win = player && player->posicion == 1;
-    openFinish();
-    unlockTrack(LevelUnlockedMessage);
-  }
-  terminado = true;
-  carroprincipal::steering = 0;
-  handOver();
-  ShowAd();
+  carroprincipal* player =
+      carroprincipal::carro ? carroprincipal::carro->getComponent<carroprincipal>() : nullptr;
+  endRace(player && player->posicion == 1, LevelUnlockedMessage, terminado);
 }
 
 void Main::SurvivalUpdate() {
+  // The vehicles decide the result and set `terminado`; a lost race leaves the vehicle to the
+  // player's controller, which holds it.
   if (!terminado) return;
-  if (!finish) {
-    openFinish();
-    unlockTrack(VehicleUnlockedMessage);
-  }
-  if (Finish::win) {
-    carroprincipal::steering = 0;
-    handOver();
-    carroprincipal::posicionshow = "1/1";
-  }
-  ShowAd();
+  endRace(Finish::win, VehicleUnlockedMessage, terminado, Finish::win);
+  if (Finish::win) carroprincipal::posicionshow = "1/1";
 }
 
 void Main::tiempoModeUpdate() {
-  if (carroprincipal::lap > Laps) {
-    if (!finish && !tiempoterminado) {
-      Finish::win = true;
-      openFinish();
-      unlockTrack(LevelUnlockedMessage);
-    }
+  if (carroprincipal::lap > Laps) endRace(true, LevelUnlockedMessage, tiempoterminado);
+  if (timer::TiempoS > 0) return;
+  endRace(false, nullptr, tiempoterminado);
+}
+
+void Main::endRace(bool won, const char* unlockMessage, bool& over, bool handOverVehicle) {
+  if (!finish && !tiempoterminado) {
+    Finish::win = won;
+    openFinish();
+    if (unlockMessage) unlockTrack(unlockMessage);
+  }
+  over = true;
+  if (handOverVehicle) {
     carroprincipal::steering = 0;
     handOver();
-    tiempoterminado = true;
-    ShowAd();
   }
-  if (timer::TiempoS > 0) return;
-  if (!finish && !tiempoterminado) {
-    Finish::win = false;
-    openFinish();
-  }
-  carroprincipal::steering = 0;
-  handOver();
-  tiempoterminado = true;
   ShowAd();
 }
 
@@ -200,13 +183,13 @@ void Main::openFinish() {
   }
 }
 
-void Main::unlockTrack(const char* mensaje) {
+void Main::unlockTrack(const char* message) {
   SavedStore& store = engine().store();
   int32_t completa = store.getInt(names::Completa, names::CompletaDefault);
   int32_t track = store.getInt(names::Track, names::TrackDefault);
   if ((completa & track) != 0 || !Finish::win) return;
   store.setInt(names::Completa, store.getInt(names::Completa, names::CompletaDefault) | track);
-  Popup::ShowPopup(mensaje, engine().assets.find<Texture>(names::AwardIcon), 3.5f, 0.35f, 0.35f);
+  Popup::ShowPopup(message, engine().assets.find<Texture>(names::AwardIcon), 3.5f, 0.35f, 0.35f);
 }
 
 void Main::handOver() {
@@ -216,7 +199,7 @@ void Main::handOver() {
   enemigo* driver = carro->getComponent<enemigo>();
   if (player) player->setEnabled(false);
   if (driver) {
-    driver->relevo = true;
+    driver->handedOver = true;
     driver->setEnabled(true);
     if (player) driver->speed = player->speed;
   }
@@ -224,7 +207,7 @@ void Main::handOver() {
 
 Main::GaugeRects Main::gaugeRects(float W, float H) const {
   GaugeRects r;
-  r.borde = {pos.x * W, pos.y * H, posXbordeSizeX.y * W / 100, size.y * H / 100};
+  r.border = {pos.x * W, pos.y * H, posXbordeSizeX.y * W / 100, size.y * H / 100};
   r.empty = {(pos.x + posXbordeSizeX.x) * W, pos.y * H, size.x * W / 100, size.y * H / 100};
   r.full = r.empty;
   r.full.width = size.x * math::clamp01(progress) * W / 100;
@@ -234,7 +217,7 @@ Main::GaugeRects Main::gaugeRects(float W, float H) const {
 void Main::guiPass() {
   math::Rect screen = Gui::screenRect();
   GaugeRects r = gaugeRects(screen.width, screen.height);
-  Gui::drawTexture(r.borde, progressBarEmptyBorde);
+  Gui::drawTexture(r.border, progressBarEmptyBorde);
   Gui::drawTexture(r.empty, progressBarEmpty);
   Gui::drawTexture(r.full, progressBarFull);
 }

@@ -83,13 +83,18 @@ class Main : public Script {
  private:
   // The gauge's border, background and fill rectangles for a W x H pixel screen.
   struct GaugeRects {
-    math::Rect borde, empty, full;
+    math::Rect border, empty, full;
   };
   GaugeRects gaugeRects(float W, float H) const;
+  // The race's end, every frame from the first on which the mode's end condition holds. Until
+  // the finish screen is open: `won` becomes the result, the screen opens and, with an
+  // `unlockMessage`, a won track is unlocked. Then `over` is set, the vehicle goes to its
+  // computer driver if `handOverVehicle`, and the race asks for its one interstitial.
+  void endRace(bool won, const char* unlockMessage, bool& over, bool handOverVehicle = true);
   // Finds and enables the finish screen.
   void openFinish();
   // Adds the current track's bit to the won tracks and announces it, when it is new.
-  void unlockTrack(const char* mensaje);
+  void unlockTrack(const char* message);
   // Gives the player's vehicle to its computer driver at the player's last speed.
   void handOver();
 

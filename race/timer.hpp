@@ -29,6 +29,7 @@ class timer : public Script {
 
  private:
   std::string tiempo;
-  float starttime = 0;
-  bool showing = false;
+  // Read by the clock still to be built.
+  [[maybe_unused]] float starttime = 0;
+  [[maybe_unused]] bool showing = false;
 };

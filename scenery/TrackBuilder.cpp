@@ -106,6 +106,13 @@ void TrackBuilder::build() {
 }
 
 void TrackBuilder::buildScenery() {
+  buildGround();
+  buildStartArch();
+  buildTrees();
+  buildRocks();
+}
+
+void TrackBuilder::buildGround() {
   Engine& e = engine();
   const TrackLayout& t = *layout_;
   Vec3 lo, hi;
@@ -117,8 +124,12 @@ void TrackBuilder::buildScenery() {
   ground.setPosition({(lo.x + hi.x) / 2, lo.y - 0.35f, (lo.z + hi.z) / 2});
   float half = std::max(hi.x - lo.x, hi.z - lo.z) / 2 + 400;
   ground.setLocalScale({half, 1, half});
+}
 
-  // Start arch over the line: two posts and the banner.
+void TrackBuilder::buildStartArch() {
+  Engine& e = engine();
+  const TrackLayout& t = *layout_;
+  // Over the line: two posts and the banner.
   TrackSample s0 = t.sampleAt(0);
   auto archMesh = std::make_shared<Mesh>();
   MeshBuilder b(*archMesh);
@@ -139,9 +150,12 @@ void TrackBuilder::buildScenery() {
   auto& bannerRenderer = banner.addComponent<MeshRenderer>();
   bannerRenderer.setMesh(e.assets.find<Mesh>("quad_double"));
   bannerRenderer.setSharedMaterial(orDefault(nullptr, "startarch"));
+}
 
-  // Trees: two crossed pictures each, so they have body from every side.
+void TrackBuilder::buildTrees() {
+  const TrackLayout& t = *layout_;
   const TrackDescription& d = t.description();
+  // Two crossed pictures each, so they have body from every side.
   auto treeMesh = std::make_shared<Mesh>();
   MeshBuilder tb(*treeMesh);
   int n = 0;
@@ -158,16 +172,20 @@ void TrackBuilder::buildScenery() {
     }
   }
   if (!treeMesh->positions.empty()) {
-    SceneObject& trees = e.createObject("Trees");
+    SceneObject& trees = engine().createObject("Trees");
     auto& r = trees.addComponent<MeshRenderer>();
     r.setMesh(treeMesh);
     r.setSharedMaterial(orDefault(treeMaterial, "tree"));
   }
+}
 
-  // Rocks: squat tapered blocks in greys.
+void TrackBuilder::buildRocks() {
+  const TrackLayout& t = *layout_;
+  const TrackDescription& d = t.description();
+  // Squat tapered blocks in greys.
   auto rockMesh = std::make_shared<Mesh>();
   MeshBuilder rb(*rockMesh);
-  n = 0;
+  int n = 0;
   for (Vec3 p : t.sceneryPlaces(d.rocks, 2)) {
     float r = 0.8f + static_cast<float>((n * 53) % 7) * 0.3f,
           g = 0.42f + static_cast<float>(n % 4) * 0.06f;
@@ -177,7 +195,7 @@ void TrackBuilder::buildScenery() {
              {p.x - r * 0.45f, p.z - r * 0.3f}, {p.x + r * 0.3f, p.z + r * 0.45f});
   }
   if (!rockMesh->positions.empty()) {
-    SceneObject& rocks = e.createObject("Rocks");
+    SceneObject& rocks = engine().createObject("Rocks");
     auto& r = rocks.addComponent<MeshRenderer>();
     r.setMesh(rockMesh);
     r.setSharedMaterial(std::make_shared<Material>("lit"));

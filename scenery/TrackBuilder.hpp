@@ -38,7 +38,12 @@ class TrackBuilder : public Script {
 
  private:
   void build();
+  // The scenery around the track: the four steps below, in this order.
   void buildScenery();
+  void buildGround();
+  void buildStartArch();
+  void buildTrees();
+  void buildRocks();
   std::shared_ptr<Material> orDefault(const std::shared_ptr<Material>& m, const char* name);
   std::shared_ptr<TrackLayout> layout_;
 };

@@ -134,8 +134,9 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
   for (auto& [key, value] : j.items()) {
     static const char* known[] = {"name",    "width",    "wallHeight", "waypointSpacing", "points",
                                   "pickups", "triggers", "grid",       "scenery"};
-    if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
-        std::end(known))
+    // A copy of the key: Clang 14 cannot capture a structured binding.
+    if (std::find_if(std::begin(known), std::end(known),
+                     [field = key](const char* k) { return field == k; }) == std::end(known))
       fail(file, key, "unknown field");
   }
   return d;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds it and runs every test: once in a normal build
 # (including the window and screenshot tests under a virtual X server), once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds once with Clang, which
+# catches what GCC lets through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -9,6 +10,9 @@ jobs=$(nproc)
 
 ./scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# Unoptimised, which compiles fastest: this build is only there for Clang's errors and warnings.
+CC=clang CXX=clang++ ./scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug
 
 ./scripts/build.sh build-asan -DRACER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -60,10 +60,10 @@ void Popup::startUpStep() {
 }
 
 void Popup::frameStep() {
-  animar(engine().time.frameTime);
+  animate(engine().time.frameTime);
 }
 
-void Popup::animar(float dt) {
+void Popup::animate(float dt) {
   if (!show) return;
   // x chases a target that slides from -200 to 0 with a quarter of the gap per frame; the hold
   // keeps the last fade-in step's target and opacity, overshoot included.

@@ -46,5 +46,5 @@ class Popup : public Script {
   void frameStep() override;
   void guiPass() override;
   // One animation step of `dt` scaled seconds (the per-frame step with the frame's time).
-  void animar(float dt);
+  void animate(float dt);
 };

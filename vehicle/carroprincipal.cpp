@@ -105,8 +105,8 @@ void carroprincipal::startUpStep() {
                  "); using 300");
     MaxSpeed = 300;
   }
-  capsula = sceneObject().getComponent<CharacterCapsule>();
-  if (!capsula)
+  capsule = sceneObject().getComponent<CharacterCapsule>();
+  if (!capsule)
     logWarning(sceneObject().path(),
                "carroprincipal: the vehicle has no CharacterCapsule and will drive through walls");
   resetstatic();
@@ -117,13 +117,13 @@ void carroprincipal::startUpStep() {
   carro = &sceneObject();
   fakerotacion = sceneObject().eulerAngles().y;
   waypoints = engine().findByPath(names::WayPointsPath);
-  rutaValida = race_progress::acceptPath(*this, waypoints);
+  pathValid = race_progress::acceptPath(*this, waypoints);
   Sspeed = speed;
   Smaxspeed = MaxSpeed;
   _main = engine().find(names::MainGame);
 }
 
-float carroprincipal::campoVision() const {
+float carroprincipal::cameraFieldOfView() const {
   float k = Main::gamemode == GameType::Survival ? 20.0f : 30.0f;
   return cfield + turboboost / (MaxSpeed / 6) * k;
 }
@@ -140,26 +140,26 @@ void carroprincipal::frameStep() {
   const float dt = e.time.frameTime;
   Input& in = e.input;
 
-  retencion(dt);
-  energiaVacia(dt);
+  holdAtStart(dt);
+  stopWhenOutOfEnergy(dt);
 
   // Inputs: the touch-controls kit (or the keyboard behind it) or the race manager's flags,
   // read after the empty-energy step, which may force the brake.
-  const bool acelerador = in.virtualKeyHeld(Key::Up) || Main::key_cuu == 1;
-  const bool frenoPulsado = in.virtualKeyHeld(Key::Down) || Main::key_cud == 1;
-  const bool turboPulsado = in.virtualKeyHeld(Key::X) || Main::key_x == 1;
-  const bool derecha = in.virtualKeyHeld(Key::Right) || Main::key_cur == 1;
-  const bool izquierda = in.virtualKeyHeld(Key::Left) || Main::key_cul == 1;
+  const bool throttle = in.virtualKeyHeld(Key::Up) || Main::key_cuu == 1;
+  const bool brake = in.virtualKeyHeld(Key::Down) || Main::key_cud == 1;
+  const bool turbo = in.virtualKeyHeld(Key::X) || Main::key_x == 1;
+  const bool right = in.virtualKeyHeld(Key::Right) || Main::key_cur == 1;
+  const bool left = in.virtualKeyHeld(Key::Left) || Main::key_cul == 1;
 
   // The brake fades the displacement, never the speed.
-  freno = approach(freno, frenoPulsado ? 0.0f : 1.0f, 0.2f, dt);
+  freno = approach(freno, brake ? 0.0f : 1.0f, 0.2f, dt);
 
-  if (acelerador)
+  if (throttle)
     accelerate(2 * acceleracion, dt);
-  else if (!turboPulsado)
+  else if (!turbo)
     speed = approach(speed, 0, 0.7f, dt);
 
-  if (turboPulsado && item::Turbo > 0) {
+  if (turbo && item::Turbo > 0) {
     if (Main::gamemode == GameType::Survival) {
       // Survival's reserve is the energy: the turbo is weaker and costs nothing.
       turboboost = std::min(turboboost + 500 * dt, MaxSpeed * 0.125f);
@@ -170,26 +170,26 @@ void carroprincipal::frameStep() {
   } else if (turboboost > 0) {
     turboboost = approach(turboboost, 0, 0.25f, dt);
   }
-  if (turboPulsado && !acelerador) accelerate(acceleracion, dt);
+  if (turbo && !throttle) accelerate(acceleracion, dt);
 
-  aplicarCampoVision(campoVision());
+  setCameraFieldOfView(cameraFieldOfView());
 
-  if (conteo <= 0) girar(dt, derecha, izquierda);
+  if (conteo <= 0) steer(dt, right, left);
 
-  viajar(dt);
+  travel(dt);
 
   newposy = sceneObject().position().y;
-  actualspeed = velocidadCapsula().length();
+  actualspeed = capsuleVelocity().length();
   if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
 
-  if (rutaValida) progreso();
+  if (pathValid) countProgress();
 
-  oldspeed = velocidadCapsula().length();
+  oldspeed = capsuleVelocity().length();
   Sspeed = speed;
   Smaxspeed = MaxSpeed;
 }
 
-void carroprincipal::retencion(float dt) {
+void carroprincipal::holdAtStart(float dt) {
   conteo -= dt;
   if (conteo >= 0) speed = 0;
   if (conteo >= 0)
@@ -198,7 +198,7 @@ void carroprincipal::retencion(float dt) {
     freno = 1;
 }
 
-void carroprincipal::energiaVacia(float dt) {
+void carroprincipal::stopWhenOutOfEnergy(float dt) {
   if (!(item::Turbo <= 0 && Main::gamemode == GameType::Survival)) return;
   Main::key_cud = 1;
   if (cdelay > 5 && freno > 0.05f) {
@@ -207,8 +207,8 @@ void carroprincipal::energiaVacia(float dt) {
       math::Vec3 p = chispas->localPosition();
       chispas->setLocalPosition({0, p.y, p.z});
     }
-    emitirChispas(static_cast<int>(std::ceil(freno * 100)));
-    sacudirCamara(freno);
+    emitSparks(static_cast<int>(std::ceil(freno * 100)));
+    shakeCamera(freno);
   } else if (freno <= 0.05f) {
     // Out of energy and standing: the race is lost and the vehicle held for good.
     Main::terminado = true;
@@ -219,10 +219,10 @@ void carroprincipal::energiaVacia(float dt) {
   }
 }
 
-void carroprincipal::girar(float dt, bool derecha, bool izquierda) {
-  if (derecha)
+void carroprincipal::steer(float dt, bool right, bool left) {
+  if (right)
     steeringwheel += 6 * dt;
-  else if (izquierda)
+  else if (left)
     steeringwheel -= 6 * dt;
   else
     steeringwheel = approach(steeringwheel, 0, 0.025f, dt);
@@ -239,7 +239,7 @@ void carroprincipal::girar(float dt, bool derecha, bool izquierda) {
 
   if (choquefuerte) {
     // The vehicle spins while it flies, the faster the faster it goes, and rolls over.
-    float v = velocidadCapsula().length();
+    float v = capsuleVelocity().length();
     fakerotacion += dt * choquerotaciony * (v / -12) * 60;
     float kick = choquerotaciony * v * 0.03f;
     choquerotacionz = kick * -10 * kick;
@@ -255,20 +255,20 @@ void carroprincipal::girar(float dt, bool derecha, bool izquierda) {
   slowrotacion -= (slowrotacion - fakerotacion) * rate * dt;
 }
 
-void carroprincipal::viajar(float dt) {
+void carroprincipal::travel(float dt) {
   velocidady = 10;
-  const math::Vec3 caida{0, -velocidady, 0};
+  const math::Vec3 fall{0, -velocidady, 0};
   if (!choquefuerte) {
-    mover((math::headingDirection(slowrotacion) * (speed + turboboost) * freno * 0.02f + caida) *
-          dt);
+    moveThroughCapsule(
+        (math::headingDirection(slowrotacion) * (speed + turboboost) * freno * 0.02f + fall) * dt);
     return;
   }
-  mover((choquemovimiento + caida) * dt);
+  moveThroughCapsule((choquemovimiento + fall) * dt);
   choquemovimiento = approach(choquemovimiento, math::Vec3::zero(), 0.1f, dt);
-  if (choquemovimiento.length() < 0.01f) reponer();
+  if (choquemovimiento.length() < 0.01f) putBackOnTrack();
 }
 
-void carroprincipal::reponer() {
+void carroprincipal::putBackOnTrack() {
   // Back on the waypoint after the one last reached, or on the last one itself.
   // A path without waypoints (or a `punto` outside it) leaves the vehicle where it is.
   int n = waypoints ? static_cast<int>(waypoints->childCount()) : 0;
@@ -286,7 +286,7 @@ void carroprincipal::reponer() {
   speed = MaxSpeed / 3;
 }
 
-void carroprincipal::progreso() {
+void carroprincipal::countProgress() {
   const int32_t n = static_cast<int32_t>(waypoints->childCount());
   const math::Vec3 p = sceneObject().position();
   // The player reaches waypoints by the distance on the map, whatever the height difference.
@@ -304,43 +304,42 @@ void carroprincipal::progreso() {
   const std::vector<float>& distancias = camara::distancias;
   posicion = race_progress::place(distancias, puntoreal, posicion);
 
-  SceneObject& siguiente =
-      *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
-  puntoreal = race_progress::value(punto, horizontal(siguiente), lap);
+  SceneObject& next = *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
+  puntoreal = race_progress::value(punto, horizontal(next), lap);
 
-  const int32_t vehiculos = static_cast<int32_t>(distancias.size());
+  const int32_t vehicles = static_cast<int32_t>(distancias.size());
   posicionshow =
-      std::to_string(posicion) + "/" + std::to_string(vehiculos - Main::enemigoseliminados);
+      std::to_string(posicion) + "/" + std::to_string(vehicles - Main::enemigoseliminados);
   lapshow = std::to_string(lap) + "/" + std::to_string(Main::lapsS);
-  posicionBoost = vehiculos - posicion;
+  posicionBoost = vehicles - posicion;
 }
 
-void carroprincipal::sacudirCamara(float k) {
+void carroprincipal::shakeCamera(float k) {
   if (!camaramovimiento::cam) return;
   float r = static_cast<float>(engine().random.range(-10, 10));
   camaramovimiento::cam->setLocalEulerAngles({0, r * k, r * k});
 }
 
-void carroprincipal::mover(math::Vec3 displacement) {
-  if (capsula) {
-    capsula->move(displacement);
+void carroprincipal::moveThroughCapsule(math::Vec3 displacement) {
+  if (capsule) {
+    capsule->move(displacement);
     return;
   }
   sceneObject().setPosition(sceneObject().position() + displacement);
   float dt = engine().time.frameTime;
-  velocidadSinCapsula = dt > 0 ? displacement / dt : math::Vec3::zero();
+  velocityWithoutCapsule = dt > 0 ? displacement / dt : math::Vec3::zero();
 }
 
-math::Vec3 carroprincipal::velocidadCapsula() const {
-  return capsula ? capsula->velocity() : velocidadSinCapsula;
+math::Vec3 carroprincipal::capsuleVelocity() const {
+  return capsule ? capsule->velocity() : velocityWithoutCapsule;
 }
 
-void carroprincipal::emitirChispas(int n) {
+void carroprincipal::emitSparks(int n) {
   if (ParticleEmitter* sparks = chispas ? chispas->getComponent<ParticleEmitter>() : nullptr)
     sparks->emit(n);
 }
 
-void carroprincipal::aplicarCampoVision(float degrees) {
+void carroprincipal::setCameraFieldOfView(float degrees) {
   if (Camera* view =
           camaramovimiento::cam ? camaramovimiento::cam->getComponent<Camera>() : nullptr)
     view->fieldOfView = degrees;

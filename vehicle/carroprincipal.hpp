@@ -68,7 +68,7 @@ class carroprincipal : public Script {
   void frameStep() override;
 
   // The race camera's field of view this step asks for: the base plus the turbo term.
-  float campoVision() const;
+  float cameraFieldOfView() const;
 
  private:
   // Per-race reset of the race-wide state; levels the vehicle.
@@ -77,33 +77,33 @@ class carroprincipal : public Script {
   // drags the speed towards a quarter of the top speed at full lock.
   void accelerate(float r, float dt);
   // The steps of one driving frame, in order.
-  void retencion(float dt);
-  void energiaVacia(float dt);
-  void girar(float dt, bool derecha, bool izquierda);
-  void viajar(float dt);
-  void reponer();
+  void holdAtStart(float dt);
+  void stopWhenOutOfEnergy(float dt);
+  void steer(float dt, bool right, bool left);
+  void travel(float dt);
+  void putBackOnTrack();
   // Waypoints and laps, the place in the last standings, the progress value, the labels and
   // the number of vehicles behind.
-  void progreso();
+  void countProgress();
   // Random shake of the race camera, scaled by `k`.
-  void sacudirCamara(float k);
+  void shakeCamera(float k);
   // Moves by a world displacement through the capsule (a vehicle without one, which content
   // should never make, moves through everything).
-  void mover(math::Vec3 displacement);
+  void moveThroughCapsule(math::Vec3 displacement);
   // The capsule's current velocity, world units per second.
-  math::Vec3 velocidadCapsula() const;
+  math::Vec3 capsuleVelocity() const;
   // Emits n sparks from `chispas`.
-  void emitirChispas(int n);
+  void emitSparks(int n);
   // Sets the race camera's field of view.
-  void aplicarCampoVision(float degrees);
+  void setCameraFieldOfView(float degrees);
 
-  CharacterCapsule* capsula = nullptr;
-  math::Vec3 velocidadSinCapsula;  // Velocity of the last move of a vehicle without a capsule.
+  CharacterCapsule* capsule = nullptr;
+  math::Vec3 velocityWithoutCapsule;  // Velocity of the last move of a vehicle without a capsule.
   collisionOBB* myobb = nullptr;
   SceneObject* _main = nullptr;
   math::Vec3 choquepunto;
   SceneObject* waypoints = nullptr;
-  bool rutaValida = false;  // The path can be counted against (checked at start-up).
+  bool pathValid = false;  // The path can be counted against (checked at start-up).
   float steeringMax = 1.5f;
   float oldspeed = 0;
   float actualspeed = 0;

@@ -147,7 +147,7 @@ TEST_F(Opponent, TheBoostClimbsToAShareOfTheTopSpeedByThePlayersPlace) {
   // Four vehicles with the default 210: the player leading gives 4200 x 3 / 4, last gives 0.
   for (Case c : {Case{3, 3150}, Case{1, 1050}, Case{0, 0}}) {
     carroprincipal::posicionBoost = c.vehiclesBehindThePlayer;
-    EXPECT_FLOAT_EQ(driver.techoBoost(), c.ceiling);
+    EXPECT_FLOAT_EQ(driver.boostCeiling(), c.ceiling);
   }
 
   frames(1);

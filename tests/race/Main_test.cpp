@@ -173,6 +173,16 @@ TEST_F(RaceEnd, TimeRaceLapsDoneInTimeIsAWin) {
   EXPECT_EQ(store().getInt(names::Completa, -1), 3);
 }
 
+TEST_F(RaceEnd, TimeRaceLapsDoneOnTheFrameTheTimeRunsOutIsAWin) {
+  begin(GameType::Tiempo, 2);
+  timer::TiempoS = 0;
+  carroprincipal::lap = 3;
+  frames(1);
+  EXPECT_TRUE(finish.enabled());
+  EXPECT_TRUE(Finish::win);
+  EXPECT_TRUE(handedOver());
+}
+
 class ModesWithoutAnEnd : public RaceEnd, public ::testing::WithParamInterface<GameType> {
   void TestBody() override {}
 };

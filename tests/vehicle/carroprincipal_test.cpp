@@ -116,7 +116,7 @@ TEST_F(Driving, CircuitTurboSpendsAFullReserveInFiveSecondsAndWidensTheView) {
 
   frames(3);  // 1000 per second reaches MaxSpeed / 6 = 50 within 0.05 s.
   EXPECT_FLOAT_EQ(player.turboboost, 50);
-  EXPECT_FLOAT_EQ(player.campoVision(), 90);
+  EXPECT_FLOAT_EQ(player.cameraFieldOfView(), 90);
 
   frames(300 - 3 - 3);
   EXPECT_GT(item::Turbo, 0);
@@ -138,7 +138,7 @@ TEST_F(SurvivalDriving, TurboIsCappedAtAnEighthOfTopSpeedAndSpendsNoEnergy) {
   hold({Key::X});
   frames(120);
   EXPECT_FLOAT_EQ(player.turboboost, 300 * 0.125f);
-  EXPECT_FLOAT_EQ(player.campoVision(), 75);  // 20 x 6 / 8 = 15 degrees wider.
+  EXPECT_FLOAT_EQ(player.cameraFieldOfView(), 75);  // 20 x 6 / 8 = 15 degrees wider.
   EXPECT_EQ(item::Turbo, 100);
 }
 
