@@ -151,13 +151,19 @@ void carroprincipal::frameStep() {
   const bool right = in.virtualKeyHeld(Key::Right) || Main::key_cur == 1;
   const bool left = in.virtualKeyHeld(Key::Left) || Main::key_cul == 1;
 
-  // The brake fades the displacement, never the speed.
-  freno = approach(freno, brake ? 0.0f : 1.0f, 0.2f, dt);
+  // On the grid the brake stays on and nothing speeds the vehicle up, so it stands through the
+  // whole hold and the first free frame starts from rest with the brake let go.
+  const bool held = conteo >= 0;
 
-  if (throttle)
-    accelerate(2 * acceleracion, dt);
-  else if (!turbo)
-    speed = approach(speed, 0, 0.7f, dt);
+  if (!held) {
+    // The brake fades the displacement, never the speed.
+    freno = approach(freno, brake ? 0.0f : 1.0f, 0.2f, dt);
+
+    if (throttle)
+      accelerate(2 * acceleracion, dt);
+    else if (!turbo)
+      speed = approach(speed, 0, 0.7f, dt);
+  }
 
   if (turbo && item::Turbo > 0) {
     if (Main::gamemode == GameType::Survival) {
@@ -170,7 +176,7 @@ void carroprincipal::frameStep() {
   } else if (turboboost > 0) {
     turboboost = approach(turboboost, 0, 0.25f, dt);
   }
-  if (turbo && !throttle) accelerate(acceleracion, dt);
+  if (turbo && !throttle && !held) accelerate(acceleracion, dt);
 
   setCameraFieldOfView(cameraFieldOfView());
 

@@ -56,29 +56,46 @@ struct SurvivalDriving : Driving {
 
 }  // namespace
 
-TEST_F(Driving, StandsForThreeSecondsThenAcceleratesAtFortyPerSecondUpToHalfTopSpeed) {
-  hold({Key::Up, Key::X});  // Neither the throttle nor the turbo moves it during the hold.
+TEST_F(Driving, EveryHeldFrameEndsStandingWithTheBrakeOnWhateverTheInput) {
+  hold({Key::Up, Key::X, Key::Right});  // Neither throttle, turbo nor steering moves it.
   item::Turbo = 0;
   frames(1);
   const math::Vec3 grid = car.position();
-  for (int f = 1; f < 179; ++f) {
+  int held = 1;
+  for (; held < 200; ++held) {
     frames(1);
-    // The hold zeroes speed and brake factor at the top of every step; the throttle and the
-    // brake release that follow in the same step get one frame's worth each and no more.
-    ASSERT_LE(player.speed, 40 * Dt + 1e-5f) << "frame " << f;
-    ASSERT_LT(player.freno, 0.02f) << "frame " << f;
+    if (carroprincipal::conteo < 0) break;
+    ASSERT_EQ(player.speed, 0) << "frame " << held;
+    ASSERT_EQ(player.freno, 0) << "frame " << held;
     math::Vec3 moved = car.position() - grid;
-    ASSERT_LT(std::hypot(moved.x, moved.z), 1e-3f) << "frame " << f;  // Under a millimetre.
+    ASSERT_LT(std::hypot(moved.x, moved.z), 1e-4f) << "frame " << held;
   }
-  frames(2);  // The hold ends within these two frames, whatever the rounding of the clock.
-  ASSERT_LT(carroprincipal::conteo, 0);
+  // Three seconds at 60 frames per second, give or take the rounding of the clock.
+  EXPECT_GE(held, 179);
+  EXPECT_LE(held, 181);
+}
 
-  float before = player.speed;
+TEST_F(Driving, TheFirstFreeFrameLetsTheBrakeGoAndTakesExactlyOneThrottleStep) {
+  frames(1);
+  carroprincipal::conteo = Dt / 2;  // The next step counts the hold out.
+  ASSERT_EQ(player.speed, 0);
+  ASSERT_EQ(player.freno, 0);
+  frames(1);
+  ASSERT_LT(carroprincipal::conteo, 0);
+  EXPECT_EQ(player.freno, 1);
+  // One step at twice `acceleracion` from rest: 40 speed units per second for one frame.
+  EXPECT_FLOAT_EQ(player.speed, 40 * Dt);
+  EXPECT_EQ(carroprincipal::Sspeed, player.speed);
+}
+
+TEST_F(Driving, AfterTheHoldAcceleratesAtFortyPerSecondUpToHalfTopSpeed) {
+  frames(1);
+  carroprincipal::conteo = Dt / 2;
+  frames(1);
+  const float before = player.speed;
   frames(60);
   EXPECT_NEAR(player.speed - before, 40, 0.01);
-  // The brake factor comes back up as if the brake had just been let go.
-  EXPECT_GT(player.freno, 0.4f);
-  EXPECT_LT(player.freno, 0.7f);
+  EXPECT_EQ(player.freno, 1);  // Free running from the first free frame on.
 
   // 40 per second up to 150, then easing off towards the top speed without passing it.
   frames(60 * 2);
@@ -149,6 +166,7 @@ TEST_F(SurvivalDriving, EmptyEnergyBrakesWithSparksAndShakesThenLosesTheRace) {
   sparks.setLocalPosition({0.3f, 0.2f, 0.1f});
   ParticleEmitter& emitter = sparks.addComponent<ParticleEmitter>();
   emitter.startLifetime = 100;
+  emitter.maxParticles = 100000;  // Every spark of the whole fade-out stays countable.
   player.chispas = &sparks;
   skipHold();
   frames(60);  // Up to speed with the brake off.
