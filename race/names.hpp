@@ -32,6 +32,10 @@ inline constexpr const char* Pause = "pause";
 inline constexpr const char* AwardIcon = "award";        // Shown with "Level Complete".
 inline constexpr const char* TakedownIcon = "Takedown";  // Shown when an opponent is taken down.
 
+// Material properties that scripts write and content materials must declare.
+// Tint of the transparent and additive shaders; its alpha fades the chaser arrow.
+inline constexpr const char* TintColor = "_TintColor";
+
 // Saved-store keys, each with the value a read falls back to. Progress keys only grow
 // ("completa", "UnlockCar" + i); the others hand the latest menu choice on to the scenes that
 // follow.
