@@ -58,8 +58,9 @@ void Finish::frameStep() {
   const float dt = engine().time.frameTime;
   Input& input = engine().input;
   // The result picture stays until a press that comes after its first 0.5 s; the buttons
-  // follow about 0.25 s after that press.
-  if (delay > PressCountsAfter && input.buttonPressed("Fire1")) {
+  // follow about 0.25 s after that press. A press meant for the pause screen over it is not
+  // one.
+  if (delay > PressCountsAfter && input.buttonPressed("Fire1") && !pauseScreenUp()) {
     delay = -5 - dt;
     return;
   }

@@ -94,6 +94,18 @@ TEST_F(FinishScreen, AClickOrATapOnTheScreenCountsAsFire1) {
   EXPECT_GT(framesUntilButtons(), 0);
 }
 
+TEST_F(FinishScreen, APressThatResumesFromThePauseScreenLeavesTheResultPictureUp) {
+  open(true, false);
+  Pausa& pause = engine.createObject("PauseScreen").addComponent<Pausa>();
+  frames(40);
+  pause.paused = true;
+  fire();
+  EXPECT_GT(finish->delay, 0.5f);
+  pause.paused = false;
+  fire();
+  EXPECT_LT(finish->delay, -5);
+}
+
 TEST_F(FinishScreen, ShowsTheWinOrTheLosePictureThenTheThreeButtonsAlike) {
   for (bool won : {true, false}) {
     open(won, false);
