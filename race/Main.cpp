@@ -11,6 +11,7 @@
 #include "race/names.hpp"
 #include "race/timer.hpp"
 #include "ui/Finish.hpp"
+#include "ui/Pausa.hpp"
 #include "ui/Popup.hpp"
 #include "vehicle/carroprincipal.hpp"
 
@@ -102,7 +103,9 @@ void Main::SurvivalStart() {
 
 void Main::frameStep() {
   Input& input = engine().input;
-  if (input.keyPressed(Key::Escape)) engine().quit();
+  // Escape pauses a race that has its pause screen (which quits by way of the main menu);
+  // without one it quits the game.
+  if (input.keyPressed(Key::Escape) && !engine().findComponent<Pausa>()) engine().quit();
 
   switch (gametype) {
     case GameType::Tiempo:
@@ -166,8 +169,10 @@ void Main::endRace(bool won, const char* unlockMessage, bool& over, bool handOve
 
 void Main::ShowAd() {
   if (showOneTime) return;
-  // Without an advertising controller (a race scene started on its own) there is nothing to
-  // show, but the race still counts its one request.
+  // A race started on its own gets its advertising controller with the pause screen, a frame
+  // after the race's start. Without any there is nothing to show, but the race still counts
+  // its one request.
+  if (!showads) showads = AdsController::Instance();
   if (showads) showads->ShowInterstitial();
   showOneTime = true;
 }

@@ -261,6 +261,7 @@ void SdlInput::apply(const SDL_Event& e) {
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A:
           padFire_ = down;
+          k = Key::Return;
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
           k = Key::Up;

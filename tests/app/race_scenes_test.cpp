@@ -20,17 +20,20 @@ TEST(RaceScenes, EachModeRunsAMinuteHeadlessWithoutErrors) {
 
 TEST(RaceScenes, ThePlayerHoldsForThreeSecondsThenDrivesAndSteers) {
   auto input = std::filesystem::temp_directory_path() / ("race_in_" + std::to_string(getpid()));
+  auto trace = std::filesystem::temp_directory_path() / ("race_trace_" + std::to_string(getpid()));
   std::ofstream(input) << "0-299 Right\n";
-  RacerRun r =
-      runRacer("--headless --frames 300 --scene HarbourCircuit --input " + input.string() +
-               " --trace - --trace-fields carroprincipal.Sspeed,carroprincipal.fakerotacion,"
-               "carroprincipal.conteo");
+  // The trace goes to a file: standard output also carries the advertising event lines.
+  RacerRun r = runRacer("--headless --frames 300 --scene HarbourCircuit --input " + input.string() +
+                        " --trace " + trace.string() +
+                        " --trace-fields carroprincipal.Sspeed,carroprincipal.fakerotacion,"
+                        "carroprincipal.conteo");
   std::filesystem::remove(input);
   ASSERT_EQ(r.code, 0) << r.err;
-  std::istringstream lines(r.out);
+  std::ifstream lines(trace);
   std::string line;
   std::vector<nlohmann::json> f;
   while (std::getline(lines, line)) f.push_back(nlohmann::json::parse(line));
+  std::filesystem::remove(trace);
   ASSERT_EQ(f.size(), 300u);
   double heading0 = f[0]["carroprincipal.fakerotacion"];
   // Three seconds of hold: steering does nothing and the car barely creeps.

@@ -99,7 +99,9 @@ TEST_F(Standings, AfterTheHandOverThePlayersEntryComesFromItsDriver) {
 
 TEST_F(Standings, TheRaceStartAddsThePauseScene) {
   frames(1);
-  ASSERT_EQ(engine.scenes().size(), 2u);
+  // The race scene, then the pause scene (and the holder of the advertising controller that
+  // came with it, kept across loads).
+  ASSERT_GE(engine.scenes().size(), 2u);
   EXPECT_EQ(engine.scenes()[1]->name, "pause");
   EXPECT_EQ(camara::eliminados, 0);
 }

@@ -245,7 +245,7 @@ TEST_F(RaceEnd, KeyboardFlagsFollowTheKeysButTheThrottleStaysOn) {
   EXPECT_EQ(Main::key_cur, 0);
 }
 
-TEST_F(RaceEnd, EscapeQuits) {
+TEST_F(RaceEnd, WithoutAPauseScreenEscapeQuits) {
   begin(GameType::Circuito);
   EXPECT_FALSE(engine.quitRequested());
   engine.input.setSource(std::make_unique<ScriptedInput>(std::vector<ScriptedInput::Span>{
@@ -333,3 +333,20 @@ INSTANTIATE_TEST_SUITE_P(RaceEnd, OneInterstitialPerRace,
                                                     Finish::win = false;
                                                   }},
                                            Ending{GameType::Tiempo, [] { timer::TiempoS = 0; }}));
+
+TEST_F(RaceEnd, AnAdvertisingControllerThatCameAfterTheStartStillShowsTheRacesInterstitial) {
+  // A race started on its own gets its controller with the pause scene, a frame late.
+  begin(GameType::Circuito);
+  AdsSettings settings;
+  settings.loadSeconds = 0.1;
+  settings.failRate = 0;
+  AdsSdk& sdk =
+      static_cast<AdsModule&>(engine.addModule(std::make_unique<AdsModule>(engine, settings)))
+          .sdk();
+  AdsController& ads = engine.createObject("Ads").addComponent<AdsController>();
+  frames(20);
+  ASSERT_TRUE(ads.interstitialAd()->isLoaded());
+  carroprincipal::lap = 4;
+  frames(1);
+  EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::Interstitial);
+}

@@ -194,3 +194,26 @@ TEST_F(SdlInputTest, GamepadAccelerometerReplacesTheStandIn) {
   frame();
   EXPECT_NEAR(engine.input.acceleration().x, -0.5f, 1e-5);
 }
+
+TEST_F(SdlInputTest, GamepadButtonsPressTheKeysThatWorkTheScreens) {
+  const std::pair<SDL_GameControllerButton, Key> cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, Key::Return},         {SDL_CONTROLLER_BUTTON_START, Key::Escape},
+      {SDL_CONTROLLER_BUTTON_BACK, Key::Escape},      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+  };
+  for (auto [button, k] : cases) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = static_cast<Uint8>(button);
+    input->handleEvent(e);
+    frame();
+    EXPECT_TRUE(engine.input.keyPressed(k)) << keyName(k);
+    EXPECT_EQ(engine.input.button("Fire1"), k == Key::Return) << keyName(k);
+    e.type = SDL_CONTROLLERBUTTONUP;
+    input->handleEvent(e);
+    frame();
+    EXPECT_FALSE(engine.input.keyHeld(k)) << keyName(k);
+    EXPECT_FALSE(engine.input.button("Fire1")) << keyName(k);
+  }
+}
