@@ -1,6 +1,5 @@
 #include "ads/AdsController.hpp"
 
-#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "platform/ads_sdk/AdsModule.hpp"
@@ -31,8 +30,10 @@ namespace {
 
 constexpr const char* SettingsFile = "ads_settings.json";
 
+// The advertising events go to the game's log (standard error), so that standard output stays
+// for the balancing report and traces.
 void log(const std::string& line) {
-  std::cout << line << std::endl;
+  logInfo("", line);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "opponents/item.hpp"
+#include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/core/Engine.hpp"
 #include "race/names.hpp"
 #include "vehicle/carroprincipal.hpp"
@@ -178,10 +179,14 @@ Autopilot::Decision Autopilot::decide() {
   return d;
 }
 
-void Autopilot::poll(uint64_t, InputState& state) {
+void Autopilot::poll(uint64_t frame, InputState& state) {
   decision_ = refresh() ? decide() : Decision{};
   state.set(Key::Left, decision_.left);
   state.set(Key::Right, decision_.right);
   state.set(Key::Down, decision_.brake);
   state.set(Key::X, decision_.turbo);
+  // A player closes the advertisement that follows a race, or the game would stand still under
+  // it: Return, tapped so that every other frame is a fresh press.
+  if (auto* ads = engine_.module<AdsModule>(); ads && ads->sdk().fullScreenAdShowing())
+    if (frame % 2 == 0) state.set(Key::Return, true);
 }

@@ -34,7 +34,8 @@ class Autopilot : public InputSource {
   explicit Autopilot(Engine& engine);
   ~Autopilot() override;
 
-  // Presses or releases Left, Right, Down and X in `state` for this frame.
+  // Presses or releases Left, Right, Down and X in `state` for this frame, and taps Return
+  // while a full-screen advertisement is up.
   void poll(uint64_t frame, InputState& state) override;
   // The choice of the last poll.
   const Decision& lastDecision() const { return decision_; }

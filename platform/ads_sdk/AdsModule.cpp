@@ -66,11 +66,23 @@ void AdsModule::beginFrame() {
 }
 
 void AdsModule::beforeGuiPass() {
+  // After the per-frame steps: the screens, which leave keys alone while an ad is up, have
+  // already seen this frame's keys, so closing the ad here does not also pause or choose.
+  const Input& in = engine_.input;
+  if (in.keyPressed(Key::Escape) || in.keyPressed(Key::Return))
+    if (auto point = fullScreenButtonPoint(sdk_, engine_.screenSize()))
+      sdk_.press(*point, engine_.screenSize());
   sdk_.holdPause();
 }
 
 void AdsModule::endFrame() {
   sdk_.holdPause();
+}
+
+std::optional<math::Vec2> fullScreenButtonPoint(const AdsSdk& sdk, math::Vec2 screenSize) {
+  if (!sdk.fullScreenAdShowing()) return std::nullopt;
+  const math::Rect r = sdk.fullScreenButtonRect(screenSize);
+  return math::Vec2{r.x + r.width / 2, r.y + r.height / 2};
 }
 
 void AdsModule::objectDestroyed(SceneObject& object) {

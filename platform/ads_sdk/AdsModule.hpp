@@ -7,6 +7,7 @@
 // scale goes back to 0 after every phase of the frame that may have changed it.
 
 #include <memory>
+#include <optional>
 
 #include "platform/ads_sdk/AdsSdk.hpp"
 #include "platform/core/Engine.hpp"
@@ -28,9 +29,10 @@ class AdsModule : public EngineModule {
   // This module's SDK.
   AdsSdk& sdk() { return sdk_; }
 
-  // Makes the helper object once a scene is open, then runs AdsSdk::update.
+  // Makes the helper object once a scene is open, then runs AdsSdk::advance.
   void beginFrame() override;
-  // Holds a full-screen ad's pause against time scales set by the steps of this frame.
+  // Escape or Return (a gamepad's A) pressed this frame presses a full-screen ad's button, as a
+  // click on it would; then holds the ad's pause against time scales set by this frame's steps.
   void beforeGuiPass() override;
   // The same after the GUI pass, so the next frame's game time stays frozen.
   void endFrame() override;
@@ -42,3 +44,7 @@ class AdsModule : public EngineModule {
   AdsSdk sdk_;
   SceneObject* overlay_ = nullptr;  // The helper object that draws and takes presses.
 };
+
+// The point a key press on a full-screen ad stands for: the middle of its button, or nullopt
+// when no full-screen ad is up.
+std::optional<math::Vec2> fullScreenButtonPoint(const AdsSdk& sdk, math::Vec2 screenSize);

@@ -152,16 +152,16 @@ TEST_F(Ads, NoAdsHidesBannersAndInterstitialsButNotRewardedVideos) {
 TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
   CarPage page(engine, 3);
   frames(LoadFrames);
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   ads.ShowRewardBasedVideo(page.page);
   ASSERT_EQ(sdk.fullScreenFormat(), AdFormat::RewardedVideo);
   frames(60 * 6);  // The video plays its five seconds and pays out.
-  std::string log = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(log.find("HandleRewardBasedVideoOpened event received\n"), std::string::npos);
-  EXPECT_NE(log.find("HandleRewardBasedVideoStarted event received\n"), std::string::npos);
-  EXPECT_NE(log.find("HandleRewardBasedVideoRewarded event received for 2.5 cars\n"),
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("info: HandleRewardBasedVideoOpened event received\n"), std::string::npos);
+  EXPECT_NE(log.find("info: HandleRewardBasedVideoStarted event received\n"), std::string::npos);
+  EXPECT_NE(log.find("info: HandleRewardBasedVideoRewarded event received for 2.5 cars\n"),
             std::string::npos);
-  EXPECT_NE(log.find("HandleRewardBasedVideoClosed event received\n"), std::string::npos);
+  EXPECT_NE(log.find("info: HandleRewardBasedVideoClosed event received\n"), std::string::npos);
   EXPECT_EQ(engine.store().getInt(names::unlockCar(3), 0), 1);
   EXPECT_FALSE(engine.store().hasKey(names::unlockCar(0)));
   EXPECT_TRUE(page.start.activeFlag());
@@ -266,8 +266,8 @@ TEST_F(Ads, EveryHandlerWritesItsLogLine) {
        "HandleNativeExpressAdAdLeftApplication event received"},
   };
   for (const Case& c : cases) {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     c.call();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "info: " + c.line + "\n");
   }
 }

@@ -130,6 +130,24 @@ TEST_F(AdsModuleTest, AFullScreenAdFreezesGameTimeAndRoutinesUntilItCloses) {
   EXPECT_TRUE(waiter.done);
 }
 
+TEST_F(AdsModuleTest, EscapeOrReturnClosesAFullScreenAdAsItsButtonDoes) {
+  const struct {
+    Key key;
+    bool closes;
+  } cases[] = {{Key::Escape, true}, {Key::Return, true}, {Key::X, false}};
+  for (const auto& c : cases) {
+    auto ad = shownInterstitial();
+    ASSERT_TRUE(sdk->fullScreenAdShowing());
+    engine.input.setSource(std::make_unique<ScriptedInput>(
+        std::vector<ScriptedInput::Span>{{0, 1u << 30, {c.key}, std::nullopt}}));
+    run(0.1);
+    EXPECT_EQ(!sdk->fullScreenAdShowing(), c.closes) << keyName(c.key);
+    engine.input.setSource(nullptr);
+    run(0.1);
+    if (sdk->fullScreenAdShowing()) tap(centre(closeButton()));
+  }
+}
+
 TEST_F(AdsModuleTest, ATimeScaleTheGameKeepsSettingDuringTheAdComesBackAfterIt) {
   engine.time.timeScale = 0;  // The pause screen is up.
   auto ad = shownInterstitial();
