@@ -5,7 +5,9 @@
 //
 // As an asset (Assets::get<AudioClip>, or a clip field in a scene file) a sound is named by its
 // path under the content root ("sounds/engine.wav") or by its bare name ("engine", meaning
-// sounds/engine.wav).
+// sounds/engine.ogg when that file exists, else sounds/engine.wav). An asset that is missing or
+// cannot be decoded logs one warning line naming the file and loads as an empty clip, which
+// plays as silence: a broken sound never stops a scene from loading.
 
 #include <cstdint>
 #include <filesystem>
@@ -22,12 +24,14 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // Decodes a PCM WAV file (8- or 16-bit, mono or stereo, any rate). Throws ContentError (a
-  // std::runtime_error) with one line "PATH: WHAT IS WRONG" when the file is missing or unusable.
+  // Decodes a sound file, mono or stereo at any rate: Ogg Vorbis (by stb_vorbis) or WAV in any
+  // PCM or float layout (by libsndfile). Throws ContentError (a std::runtime_error) with one
+  // line "PATH: WHAT IS WRONG" when the file is missing or unusable.
   static std::shared_ptr<AudioClip> load(const std::filesystem::path& path);
-  // Decodes the bytes of a PCM WAV file; `name` starts the error line, as the path does in load.
-  static std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes,
-                                              const std::string& name);
+  // Decodes the bytes of a sound file as load does; `name` starts the error line.
+  static std::shared_ptr<AudioClip> decode(std::span<const uint8_t> bytes, const std::string& name);
+  // An empty mono clip named `name`: plays as silence, for sounds that could not be loaded.
+  static std::shared_ptr<AudioClip> silence(const std::string& name);
 
   // The file path or the name given at construction.
   const std::string& name() const { return name_; }

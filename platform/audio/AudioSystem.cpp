@@ -323,6 +323,15 @@ void AudioSystem::setPlacement(VoiceHandle voice, const VoicePlacement& placemen
   if (device_) applyPlacement(*v);
 }
 
+std::vector<PlayingSound> AudioSystem::playing() const {
+  std::vector<PlayingSound> out;
+  for (const Voice& v : voices_)
+    if (v.clip && !ended(v)) out.push_back({v.clip, v.settings, v.serial});
+  std::sort(out.begin(), out.end(),
+            [](const PlayingSound& a, const PlayingSound& b) { return a.serial < b.serial; });
+  return out;
+}
+
 void AudioSystem::advance(float seconds) {
   const double dt = seconds > 0 ? seconds : 0.0;
   for (Voice& v : voices_) {

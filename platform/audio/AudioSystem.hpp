@@ -50,6 +50,13 @@ struct VoiceHandle {
   explicit operator bool() const { return serial != 0; }
 };
 
+// One sound that plays, as AudioSystem::playing lists it.
+struct PlayingSound {
+  std::shared_ptr<const AudioClip> clip;
+  VoiceSettings settings;  // As clamped when it started or last changed.
+  uint64_t serial = 0;     // Higher for sounds started later.
+};
+
 class AudioSystem : public EngineModule {
  public:
   // Voices sounding at once unless the constructor is told otherwise.
@@ -107,6 +114,10 @@ class AudioSystem : public EngineModule {
   void setLoop(VoiceHandle voice, bool loop);
   // Moves a playing sound; distances are raised to keep 0.01 <= minDistance <= maxDistance.
   void setPlacement(VoiceHandle voice, const VoicePlacement& placement);
+
+  // Every sound audible now (or, silent, that would be), in the order they started: for tests
+  // and debugging views.
+  std::vector<PlayingSound> playing() const;
 
   // Advances the silent clock by `seconds` of real time (>= 0) and frees the voices of sounds
   // that have ended. An installed system is advanced by its engine; others by their owner.

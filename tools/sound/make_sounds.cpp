@@ -10,12 +10,20 @@
 #include <string>
 
 #include "tools/sound/music.hpp"
+#include "tools/sound/ogg.hpp"
+#include "tools/sound/ogg_check.hpp"
 #include "tools/sound/synth.hpp"
 #include "tools/sound/wav.hpp"
 
 namespace snd {
 
 namespace {
+
+// How a sound is stored: short sounds as exact PCM, long ones compressed.
+enum class Stored { Wav, Ogg };
+// Vorbis quality of the compressed sounds: about 128 kbit/s for the stereo music, where its
+// cymbals and lead stay clean.
+constexpr float OggQuality = 0.4f;
 
 struct Listed {
   std::string file, length, use;
@@ -27,8 +35,8 @@ class Output {
 
   // Checks and writes a sound; channels 2 means interleaved stereo.
   void save(const std::string& name, const Signal& s, int channels, bool loop,
-            const std::string& use) {
-    const std::string file = name + ".wav";
+            const std::string& use, Stored stored = Stored::Wav) {
+    const std::string file = name + (stored == Stored::Ogg ? ".ogg" : ".wav");
     const float p = peak(s), level = rms(s);
     if (p >= 0.99f) throw std::runtime_error(file + ": peak " + std::to_string(p) + " would clip");
     if (level < 0.02f)
@@ -50,10 +58,18 @@ class Output {
         throw std::runtime_error(file + ": loop seam jumps by " + std::to_string(seam));
       }
     }
-    writeWav(dir_ + "/" + file, s, channels, Rate);
+    if (stored == Stored::Ogg) {
+      writeOgg(dir_ + "/" + file, s, channels, Rate, OggQuality);
+      // The game decodes it with stb_vorbis: it must come back whole, so the loop keeps its
+      // length, and without clipping from the coding.
+      checkOgg(dir_ + "/" + file, s.size() / channels, channels, Rate);
+    } else {
+      writeWav(dir_ + "/" + file, s, channels, Rate);
+    }
     const float seconds = static_cast<float>(s.size() / channels) / Rate;
     char length[64];
-    std::snprintf(length, sizeof length, "%.3f s%s", seconds, channels == 2 ? ", stereo" : "");
+    std::snprintf(length, sizeof length, "%.3f s%s%s", seconds, channels == 2 ? ", stereo" : "",
+                  stored == Stored::Ogg ? ", Ogg Vorbis" : "");
     std::printf("%-16s %7.3f s  peak %.3f  rms %.3f%s\n", file.c_str(), seconds, p, level,
                 loop ? "  loop" : "");
     listed_.push_back({file, length, use});
@@ -64,8 +80,10 @@ class Output {
     std::ofstream out(path);
     out << "# Sounds\n\nSynthesised by `tools/sound` (target `content`); do not edit by hand, "
            "change "
-           "the recipes and regenerate. All files are 16-bit PCM WAV at 44100 Hz, mono unless "
-           "marked. Loops repeat without a click: their length holds a whole number of every "
+           "the recipes and regenerate. All files are at 44100 Hz, mono unless marked; short "
+           "sounds "
+           "are 16-bit PCM WAV, the music is Ogg Vorbis (quality 0.4, about 128 kbit/s). Loops "
+           "repeat without a click: their length holds a whole number of every "
            "period in them and their effects ring across the seam.\n\n"
            "| File | Length | Use |\n|---|---|---|\n";
     for (const Listed& l : listed_)
@@ -355,7 +373,8 @@ int main(int argc, char** argv) {
     out.save("beep", beep(880, 0.16f, 0.06f), 1, false, "countdown beep, A5 (880 Hz)");
     out.save("beep_go", beep(1760, 0.45f, 0.2f), 1, false, "\"go\" beep, A6 (1760 Hz), longer");
     out.save("music_loop", makeMusic(), 2, true,
-             "race music loop: 150 bpm, A minor, 16 bars; drums, bass, chords, arpeggio and lead");
+             "race music loop: 150 bpm, A minor, 16 bars; drums, bass, chords, arpeggio and lead",
+             Stored::Ogg);
     out.writeReadme();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_sounds: %s\n", e.what());

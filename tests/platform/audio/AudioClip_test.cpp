@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -101,6 +102,15 @@ TEST(WavLoading, DecodesEveryAcceptedLayout) {
   putChunk(withExtraChunks, "LIST", Bytes{'a', 'b', 'c'});  // Odd size: a pad byte follows.
   putChunk(withExtraChunks, "fmt ", fmtBody({.rate = 8000}));
   putChunk(withExtraChunks, "data", samples16({7, -7}));
+  Bytes truncatedData;
+  putChunk(truncatedData, "fmt ", fmtBody({}));
+  putChunk(truncatedData, "data", samples16({1, 2}), 400);
+  Bytes floats;
+  for (float f : {0.5f, -1.0f, 2.0f}) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    put32(floats, bits);
+  }
 
   struct Case {
     const char* what;
@@ -129,9 +139,25 @@ TEST(WavLoading, DecodesEveryAcceptedLayout) {
        2,
        {5, 6}},
       {"unknown chunks skipped", riff(withExtraChunks), 8000, 1, {7, -7}},
+      {"24-bit keeps its top 16 bits",
+       wav({.bits = 24}, Bytes{0x00, 0x34, 0x12, 0x00, 0x00, 0x80}),
+       22050,
+       1,
+       {0x1234, -32768}},
+      {"32-bit float, louder than full scale clipped",
+       wav({.tag = 3, .bits = 32}, floats),
+       22050,
+       1,
+       {16384, -32768, 32767}},
+      {"a data chunk cut short reads what is there", riff(truncatedData), 22050, 1, {1, 2}},
+      {"a partial last frame is left out",
+       wav({.channels = 2}, samples16({1, 2, 3})),
+       22050,
+       2,
+       {1, 2}},
   };
   for (const Case& c : cases) {
-    auto clip = AudioClip::decodeWav(c.file, c.what);
+    auto clip = AudioClip::decode(c.file, c.what);
     EXPECT_EQ(clip->sampleRate(), c.rate) << c.what;
     EXPECT_EQ(clip->channels(), c.channels) << c.what;
     EXPECT_EQ(clip->samples(), c.samples) << c.what;
@@ -141,44 +167,38 @@ TEST(WavLoading, DecodesEveryAcceptedLayout) {
 }
 
 TEST(WavLoading, BadFilesGiveOneLineNamingTheFileAndTheFault) {
-  Bytes noFmt, noData, dataBeforeTruncation;
+  Bytes noFmt, noData;
   putChunk(noFmt, "data", samples16({1, 2}));
   putChunk(noData, "fmt ", fmtBody({}));
-  putChunk(dataBeforeTruncation, "fmt ", fmtBody({}));
-  putChunk(dataBeforeTruncation, "data", samples16({1, 2}), 400);
 
   struct Case {
     const char* stem;
     Bytes file;
-    std::string fault;
+    std::string fault;  // What the line says after the path.
   } cases[] = {
       {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
-       "not a RIFF/WAVE file"},
-      {"avi", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}, "not a RIFF/WAVE file"},
-      {"short", Bytes{'R', 'I', 'F', 'F'}, "not a RIFF/WAVE file"},
-      {"float", wav({.tag = 3, .bits = 32}, samples16({0, 0})), "unsupported format 3 (PCM only)"},
-      {"extfloat", wav({.bits = 16, .subFormat = 3}, samples16({0})),
-       "unsupported extensible sub-format 3 (PCM only)"},
+       "not a sound file this game reads (Format not recognised.)"},
+      {"avi", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '},
+       "not a sound file this game reads (Format not recognised.)"},
+      {"short", Bytes{'R', 'I', 'F', 'F'},
+       "not a sound file this game reads (Format not recognised.)"},
+      {"zero", Bytes{}, "the file is empty"},
       {"surround", wav({.channels = 6}, samples16({0, 0, 0, 0, 0, 0})),
        "unsupported channel count 6 (mono or stereo only)"},
-      {"24bit", wav({.bits = 24}, Bytes{0, 0, 0}),
-       "unsupported sample size of 24 bits (8 or 16 only)"},
-      {"rate0", wav({.rate = 0}, samples16({0})), "unsupported sample rate 0 Hz"},
-      {"align", wav({.channels = 2, .blockAlign = 2}, samples16({0, 0})),
-       "block size 2 does not fit 2 channel(s) of 16 bits"},
+      {"rate0", wav({.rate = 0}, samples16({0})), "not a sound file this game reads"},
       {"shortfmt",
        [] {
          Bytes chunks;
          putChunk(chunks, "fmt ", Bytes(10, 0));
          return riff(chunks);
        }(),
-       "fmt chunk is too short (10 bytes)"},
-      {"nofmt", riff(noFmt), "no fmt chunk"},
-      {"nodata", riff(noData), "no data chunk"},
-      {"truncated", riff(dataBeforeTruncation), "chunk 'data' claims 400 bytes but only 4 follow"},
-      {"partial", wav({.channels = 2}, samples16({1, 2, 3})),
-       "data size 6 is not a whole number of 4-byte frames"},
-      {"empty", wav({}, Bytes{}), "data chunk holds no samples"},
+       "not a sound file this game reads (Error in WAV/W64/RF64 file. Short 'fmt ' chunk.)"},
+      {"nofmt", riff(noFmt), "not a sound file this game reads"},
+      {"nodata", riff(noData),
+       "not a sound file this game reads (Error in WAV file. No 'data' chunk marker.)"},
+      {"empty", wav({}, Bytes{}), "holds no samples"},
+      {"ogg", Bytes{'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4},
+       "not a readable Ogg Vorbis stream (stb_vorbis error"},
   };
   for (const Case& c : cases) {
     auto path = writeTemp(c.stem, c.file);
@@ -186,7 +206,9 @@ TEST(WavLoading, BadFilesGiveOneLineNamingTheFileAndTheFault) {
       AudioClip::load(path);
       ADD_FAILURE() << c.stem << " loaded";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.fault) << c.stem;
+      const std::string line = e.what();
+      EXPECT_EQ(line.rfind(path.string() + ": " + c.fault, 0), 0u) << c.stem << ": " << line;
+      EXPECT_EQ(line.find('\n'), std::string::npos) << c.stem;
     }
     std::filesystem::remove(path);
   }

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
+#include "platform/core/log.hpp"
 #include "tests/platform/audio/audio_test_clips.hpp"
 
 namespace {
@@ -237,19 +239,38 @@ TEST_F(AudioSourceContent, FieldsComeFromTheSceneFile) {
   EXPECT_FALSE(beeper.isPlaying());
 }
 
-TEST_F(AudioSourceContent, ABadClipNamesTheSceneTheObjectTheFieldAndTheSoundFile) {
+TEST_F(AudioSourceContent, ABadOrMissingClipLogsOneLineAndPlaysSilence) {
   struct Case {
     const char* clip;
-    std::string fault;
+    std::string line;
   } cases[] = {
-      {"broken", (root / "sounds" / "broken.wav").string() + ": not a RIFF/WAVE file"},
-      {"missing",
-       (root / "sounds" / "missing.wav").string() + ": cannot open (No such file or directory)"},
+      {"broken", "warning: " + (root / "sounds" / "broken.wav").string() +
+                     ": not a sound file this game reads (Format not recognised.); the sound "
+                     "stays silent"},
+      {"missing", "warning: " + (root / "sounds" / "missing.wav").string() +
+                      ": cannot open (No such file or directory); the sound stays silent"},
   };
   for (const Case& c : cases) {
-    std::string error =
-        load(std::string(R"([{"name": "A", "components": [)") +
-             R"({"type": "AudioSource", "fields": {"clip": ")" + c.clip + R"("}}]}])");
-    EXPECT_EQ(error, "scenes/t.json: /A: field \"AudioSource.clip\": " + c.fault);
+    std::vector<std::string> lines;
+    LogSink previous = setLogSink([&lines](const std::string& l) { lines.push_back(l); });
+    // Two objects name the same bad sound: still one line, and the scene loads.
+    std::string error = load(std::string(R"([{"name": "A", "components": [)") +
+                             R"({"type": "AudioSource", "fields": {"clip": ")" + c.clip +
+                             R"("}}]}, {"name": "B", "components": [)" +
+                             R"({"type": "AudioSource", "fields": {"clip": ")" + c.clip +
+                             R"(", "playOnAwake": false}}]}])");
+    setLogSink(previous);
+    EXPECT_EQ(error, "") << c.clip;
+    ASSERT_EQ(lines.size(), 1u) << c.clip;
+    EXPECT_EQ(lines[0], c.line);
+    auto& a = *engine.find("A")->getComponent<AudioSource>();
+    auto& b = *engine.find("B")->getComponent<AudioSource>();
+    ASSERT_NE(a.clip(), nullptr) << c.clip;
+    EXPECT_EQ(a.clip()->frameCount(), 0u) << c.clip;
+    b.play();
+    b.playOneShot(b.clip());
+    EXPECT_FALSE(a.isPlaying()) << c.clip;
+    EXPECT_FALSE(b.isPlaying()) << c.clip;
+    EXPECT_TRUE(audio.playing().empty()) << c.clip;
   }
 }

@@ -1,0 +1,23 @@
+#pragma once
+// The two decoders behind AudioClip: Ogg Vorbis through stb_vorbis, everything else (WAV in
+// all its PCM and float layouts) through libsndfile. Internal to platform/audio.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/audio/AudioClip.hpp"
+
+namespace audio_decoding {
+
+// True when `bytes` start like an Ogg stream ("OggS").
+bool looksLikeOgg(std::span<const uint8_t> bytes);
+// Decodes an Ogg Vorbis stream (mono or stereo); throws ContentError "NAME: WHAT" otherwise.
+std::shared_ptr<AudioClip> decodeVorbis(std::span<const uint8_t> bytes, const std::string& name);
+// Decodes any file libsndfile reads (WAV: 8/16/24/32-bit PCM, float, extensible), mono or
+// stereo, to 16-bit samples; throws ContentError "NAME: WHAT" otherwise.
+std::shared_ptr<AudioClip> decodeWithSndfile(std::span<const uint8_t> bytes,
+                                             const std::string& name);
+
+}  // namespace audio_decoding
