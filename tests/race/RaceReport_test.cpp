@@ -120,7 +120,9 @@ struct WallContacts : GameTest {
     c.tag = "Vehiculo";
     c.addComponent<CharacterCapsule>().center = {0, 1, 0};
     carroprincipal& p = c.addComponent<carroprincipal>();
-    p.MaxSpeed = 1000;
+    // It reaches the barrier below a third of its top speed, so it stops against it and stays
+    // pressed there instead of crashing.
+    p.MaxSpeed = 6000;
     p.acceleracion = 500;
     return c;
   }
