@@ -300,7 +300,7 @@ void carroprincipal::onCapsuleContact(const CapsuleContact& hit) {
   choque = true;
   if (!sparksSettled()) return;
   placeSparks(hit.point, 0.03f);
-  emitSparks(static_cast<int>(std::ceil(speed / MaxSpeed * 50)));
+  sprayOffBarrier(hit.normal, static_cast<int>(std::ceil(speed / MaxSpeed * 50)));
   shakeCamera(1);
   Main* race = _main ? _main->getComponent<Main>() : nullptr;
   if (race && race->gametype == GameType::Survival) item::Turbo -= 5;
@@ -350,7 +350,7 @@ void carroprincipal::startHardCrash() {
   if (ParticleEmitter* sparks = sparkEmitter()) {
     const float lifetime = sparks->startLifetime;
     sparks->startLifetime = lifetime + 5;
-    sparks->emit(100);
+    sprayOffBarrier(choquedireccion, 100);
     sparks->startLifetime = lifetime;
   }
   choquefuerte = true;
@@ -416,6 +416,18 @@ bool carroprincipal::sparksSettled() const {
   const ParticleEmitter* sparks = sparkEmitter();
   const int live = sparks ? sparks->particleCount() : 0;
   return static_cast<float>(live) < std::ceil(speed / MaxSpeed * 28);
+}
+
+void carroprincipal::sprayOffBarrier(math::Vec3 normal, int n) {
+  ParticleEmitter* sparks = sparkEmitter();
+  if (!sparks) return;
+  // The emitter sprays along its forward axis, which on the car points ahead: at a barrier in
+  // front that would bury the sparks inside it. Particles keep the direction they were born
+  // with, so the emitter only faces out of the barrier for the emission.
+  const math::Quat kept = chispas->localRotation();
+  chispas->setRotation(math::Quat::lookRotation(normal));
+  sparks->emit(n);
+  chispas->setLocalRotation(kept);
 }
 
 void carroprincipal::placeSparks(math::Vec3 point, float drop) {

@@ -110,6 +110,8 @@ class carroprincipal : public Script {
   // Contact effects play only while fewer sparks live than the speed's share of 28: the sparks
   // of the last contact hold off the next (a standing vehicle plays none).
   bool sparksSettled() const;
+  // Emits n sparks from `chispas` flying out of a barrier whose surface faces along `normal`.
+  void sprayOffBarrier(math::Vec3 normal, int n);
   // Puts `chispas` at a world point, lowered by `drop` along its own axes.
   void placeSparks(math::Vec3 point, float drop);
   // Sets the race camera's field of view.

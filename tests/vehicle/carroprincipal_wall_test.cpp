@@ -208,6 +208,24 @@ TEST_F(WallDriving, AContactThrowsSparksFromItsPointAndShakesTheCameraOnceTheLas
   EXPECT_GT(shaken, 0);
 }
 
+TEST_F(WallDriving, SparksFlyBackOutOfTheBarrierAndTheEmitterKeepsItsPlaceOnTheCar) {
+  emitter.spreadAngle = 50;
+  driveAt(300);
+  const math::Quat facing = sparks.localRotation();
+  const Vec3 normal{0, 0, -1};  // A barrier ahead, facing the vehicle.
+  player.onCapsuleContact(contact(normal));
+  ASSERT_EQ(emitter.particleCount(), 50);
+  for (const Particle& p : emitter.particles()) EXPECT_GT(math::dot(p.velocity, normal), 0);
+  EXPECT_EQ(sparks.localRotation(), facing);
+
+  emitter.clear();
+  frames(1);  // Full speed head-on: the crash burst flies out of the barrier too.
+  ASSERT_TRUE(carroprincipal::choquefuerte);
+  ASSERT_EQ(emitter.particleCount(), 100);
+  for (const Particle& p : emitter.particles()) EXPECT_GT(math::dot(p.velocity, normal), 0);
+  EXPECT_EQ(sparks.localRotation(), facing);
+}
+
 TEST_F(WallDriving, AStandingVehicleRecordsAndResolvesAContactWithoutSparksShakeOrTurn) {
   driveAt(0);
   player.acceleracion = 0;
