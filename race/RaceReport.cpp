@@ -123,6 +123,11 @@ void RaceReport::watch(Vehicle& v, double now, float dt) {
     v.counter->wallHits = v.counter->vehicleHits = 0;
   }
 
+  if (v.player) {
+    if (carroprincipal::choquefuerte && !v.crashing) ++v.hardCrashes;
+    v.crashing = carroprincipal::choquefuerte;
+  }
+
   math::Vec3 p = v.object->position();
   math::Vec3 moved{p.x - v.lastPosition.x, 0, p.z - v.lastPosition.z};
   v.lastPosition = p;
@@ -196,6 +201,7 @@ nlohmann::json RaceReport::json() const {
     e["wall_contacts"] = v.wallContacts;
     e["wall_seconds"] = rounded(v.wallSeconds, 1e3);
     e["vehicle_contacts"] = v.vehicleContacts;
+    e["hard_crashes"] = v.hardCrashes;
     e["top_speed"] = rounded(v.topSpeed, 1e2);
     e["average_speed"] = raced > 0 ? rounded(v.distance / raced, 1e2) : 0.0;
     list.push_back(e);

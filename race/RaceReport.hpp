@@ -9,8 +9,10 @@
 //  "vehicles": [{"name": "Player", "player": true, "laps": 3, "place": 2,
 //                "progress": 40301.6, "best_lap_seconds": 48.9, "lap_seconds": [...],
 //                "finish_seconds": 151.2, "wall_contacts": 4, "wall_seconds": 1.3,
-//                "vehicle_contacts": 2, "top_speed": 61.2, "average_speed": 55.0}]}
+//                "vehicle_contacts": 2, "hard_crashes": 1, "top_speed": 61.2,
+//                "average_speed": 55.0}]}
 // Times are game seconds from the end of the start hold; speeds world units per second.
+// "hard_crashes" counts the player's crash flights (the opponents never crash: always 0).
 // "laps", "place", "progress" (the standings' value), contacts and speeds are those of the
 // moment the race ended (or the run stopped, if it did not end); lap times and "finish_seconds"
 // (when the vehicle completed the race's laps) go on while the run does, so the opponents'
@@ -58,6 +60,8 @@ class RaceReport : public EngineModule {
     int wallContacts = 0, vehicleContacts = 0;
     double wallSeconds = 0;
     bool touchingWall = false, touchingVehicle = false;
+    int hardCrashes = 0;
+    bool crashing = false;  // The player's crash flight was under way at the last look.
     double topSpeed = 0, distance = 0;
     math::Vec3 lastPosition;
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "camera/camara.hpp"
 #include "camera/camaramovimiento.hpp"
@@ -13,12 +14,14 @@
 #include "platform/core/log.hpp"
 #include "platform/math/damped_approach.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/ParticleEmitter.hpp"
 #include "race/Main.hpp"
 #include "race/names.hpp"
 #include "ui/Finish.hpp"
 #include "vehicle/race_progress.hpp"
+#include "vehicle/wall_contact.hpp"
 
 static const bool registered =
     registerType<carroprincipal>("carroprincipal", [](TypeBuilder<carroprincipal>& t) {
@@ -188,6 +191,8 @@ void carroprincipal::frameStep() {
   actualspeed = capsuleVelocity().length();
   if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
 
+  resolveWallContact(dt);
+
   if (pathValid) countProgress();
 
   oldspeed = capsuleVelocity().length();
@@ -278,7 +283,7 @@ void carroprincipal::putBackOnTrack() {
   // Back on the waypoint after the one last reached, or on the last one itself.
   // A path without waypoints (or a `punto` outside it) leaves the vehicle where it is.
   int n = waypoints ? static_cast<int>(waypoints->childCount()) : 0;
-  int k = punto < n ? punto : punto - 1;
+  int k = wall_contact::putBackIndex(punto, n);
   if (k >= 0 && k < n) {
     SceneObject* wp = waypoints->child(static_cast<size_t>(k));
     sceneObject().setPosition(wp->position());
@@ -290,6 +295,71 @@ void carroprincipal::putBackOnTrack() {
   math::Vec3 e = sceneObject().eulerAngles();
   sceneObject().setEulerAngles({0, e.y, e.z});
   speed = MaxSpeed / 3;
+}
+
+void carroprincipal::onCapsuleContact(const CapsuleContact& hit) {
+  // Settling onto the ground, the road and its kerbs, and other vehicles (their boxes answer
+  // for those) are no wall contacts.
+  if (hit.moveDirection.y < -0.5f || hit.tag == names::RoadTag || hit.isCharacterCapsule) return;
+  choquepunto = hit.point;
+  choquedireccion = hit.normal * 0.25f;
+  choque = true;
+  if (!sparksSettled()) return;
+  placeSparks(hit.point, 0.03f);
+  sprayOffBarrier(hit.normal, static_cast<int>(std::ceil(speed / MaxSpeed * 50)));
+  shakeCamera(1);
+  Main* race = _main ? _main->getComponent<Main>() : nullptr;
+  if (race && race->gametype == GameType::Survival) item::Turbo -= 5;
+}
+
+void carroprincipal::resolveWallContact(float dt) {
+  // A contact that comes in during a crash flight waits for the put-back.
+  if (!choque || choquefuerte) return;
+  const math::Vec3 right = sceneObject().right();
+  const wall_contact::Contact contact = wall_contact::classify(choquedireccion, -right, right);
+  if (!contact.headOn) {
+    const wall_contact::Glance g = wall_contact::glance(contact, speed, MaxSpeed, dt);
+    fakerotacion += g.turn;
+    speed += g.speedChange;
+    steering = g.steering;
+    steeringwheel = 0;
+    if (std::fabs(choquerotacionz) < 0.005f) choquerotacionz = g.roll;
+  } else if (wall_contact::crashes(speed, MaxSpeed)) {
+    startHardCrash();
+  } else {
+    speed = 0;
+  }
+  slowrotacion = fakerotacion;
+  choque = false;
+}
+
+void carroprincipal::startHardCrash() {
+  const SceneObject& o = sceneObject();
+  const math::Vec3 p = o.position();
+  const math::Vec3 dirA = o.toWorldDirection({1, 0, 1});
+  const math::Vec3 dirB = o.toWorldDirection({-1, 0, 1});
+  Physics& physics = Physics::of(engine());
+  // How far the barriers lie ahead on either side; nothing within reach counts as 0.
+  auto reach = [&](math::Vec3 origin, math::Vec3 direction) {
+    std::optional<RayHit> hit = physics.rayCast(origin, direction, wall_contact::CrashRayLength);
+    return hit ? hit->distance : 0.0f;
+  };
+  const float dA = reach(p + o.right(), dirA);
+  const float dB = reach(p - o.right(), dirB);
+  const wall_contact::Flight f = wall_contact::flight(dA, dB, dirA, dirB, choquedireccion, speed);
+  choquemovimiento = f.movimiento;
+  choquerotaciony = f.rotaciony;
+  choquerotacionx = f.rotacionx;
+
+  // A burst of long-lived sparks where the vehicle hit.
+  placeSparks(choquepunto, 0.13f);
+  if (ParticleEmitter* sparks = sparkEmitter()) {
+    const float lifetime = sparks->startLifetime;
+    sparks->startLifetime = lifetime + 5;
+    sprayOffBarrier(choquedireccion, 100);
+    sparks->startLifetime = lifetime;
+  }
+  choquefuerte = true;
 }
 
 void carroprincipal::countProgress() {
@@ -341,8 +411,35 @@ math::Vec3 carroprincipal::capsuleVelocity() const {
 }
 
 void carroprincipal::emitSparks(int n) {
-  if (ParticleEmitter* sparks = chispas ? chispas->getComponent<ParticleEmitter>() : nullptr)
-    sparks->emit(n);
+  if (ParticleEmitter* sparks = sparkEmitter()) sparks->emit(n);
+}
+
+ParticleEmitter* carroprincipal::sparkEmitter() const {
+  return chispas ? chispas->getComponent<ParticleEmitter>() : nullptr;
+}
+
+bool carroprincipal::sparksSettled() const {
+  const ParticleEmitter* sparks = sparkEmitter();
+  const int live = sparks ? sparks->particleCount() : 0;
+  return static_cast<float>(live) < std::ceil(speed / MaxSpeed * 28);
+}
+
+void carroprincipal::sprayOffBarrier(math::Vec3 normal, int n) {
+  ParticleEmitter* sparks = sparkEmitter();
+  if (!sparks) return;
+  // The emitter sprays along its forward axis, which on the car points ahead: at a barrier in
+  // front that would bury the sparks inside it. Particles keep the direction they were born
+  // with, so the emitter only faces out of the barrier for the emission.
+  const math::Quat kept = chispas->localRotation();
+  chispas->setRotation(math::Quat::lookRotation(normal));
+  sparks->emit(n);
+  chispas->setLocalRotation(kept);
+}
+
+void carroprincipal::placeSparks(math::Vec3 point, float drop) {
+  if (!chispas) return;
+  chispas->setPosition(point);
+  chispas->translate({0, -drop, 0});
 }
 
 void carroprincipal::setCameraFieldOfView(float degrees) {

@@ -9,9 +9,10 @@
 // (`fakerotacion`), which gives the drift. The vehicle moves only through its character
 // capsule, which resolves collisions with the scenery.
 //
-// After the move the step counts the race progress (waypoints, laps, place, the HUD labels);
-// still to be built between the move and that count: the resolution of wall contacts (and the
-// contact handler that records them) and the response to vehicle contacts.
+// The capsule's contact reports record the last wall contact during the move and play its
+// sparks and camera shake at once; after the move the step resolves that contact (a deflection,
+// a stop or a hard crash, see wall_contact), then counts the race progress (waypoints, laps,
+// place, the HUD labels). Still to be built between the two: the response to vehicle contacts.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/math/math.hpp"
 
 class CharacterCapsule;
+class ParticleEmitter;
 class SceneObject;
 class collisionOBB;
 
@@ -66,6 +68,10 @@ class carroprincipal : public Script {
 
   void startUpStep() override;
   void frameStep() override;
+  // Records a wall contact of the capsule for the next driving step; with the sparks of the last
+  // contact mostly gone, also throws sparks at the contact point, shakes the camera and, in
+  // survival, costs energy. The ground, the road and other vehicles are no wall contacts.
+  void onCapsuleContact(const CapsuleContact& hit) override;
 
   // The race camera's field of view this step asks for: the base plus the turbo term.
   float cameraFieldOfView() const;
@@ -82,6 +88,11 @@ class carroprincipal : public Script {
   void steer(float dt, bool right, bool left);
   void travel(float dt);
   void putBackOnTrack();
+  // Resolves the wall contact recorded since the last step, once: deflects and slows on a
+  // glancing contact, stops or starts a hard crash on a head-on one. Waits while a crash flies.
+  void resolveWallContact(float dt);
+  // Throws the vehicle off a head-on barrier: the flight, its spin and nose tilt, a spark burst.
+  void startHardCrash();
   // Waypoints and laps, the place in the last standings, the progress value, the labels and
   // the number of vehicles behind.
   void countProgress();
@@ -94,6 +105,15 @@ class carroprincipal : public Script {
   math::Vec3 capsuleVelocity() const;
   // Emits n sparks from `chispas`.
   void emitSparks(int n);
+  // The particle emitter on `chispas`, if any.
+  ParticleEmitter* sparkEmitter() const;
+  // Contact effects play only while fewer sparks live than the speed's share of 28: the sparks
+  // of the last contact hold off the next (a standing vehicle plays none).
+  bool sparksSettled() const;
+  // Emits n sparks from `chispas` flying out of a barrier whose surface faces along `normal`.
+  void sprayOffBarrier(math::Vec3 normal, int n);
+  // Puts `chispas` at a world point, lowered by `drop` along its own axes.
+  void placeSparks(math::Vec3 point, float drop);
   // Sets the race camera's field of view.
   void setCameraFieldOfView(float degrees);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,10 @@ TEST(RaceScenes, ThePlayerHoldsForThreeSecondsThenDrivesAndSteers) {
     EXPECT_EQ(f[i]["carroprincipal.fakerotacion"].get<double>(), heading0) << i;
     EXPECT_LT(f[i]["carroprincipal.Sspeed"].get<double>(), 10.0) << i;
   }
-  // Then the throttle runs and Right turns the car.
-  EXPECT_GT(f[299]["carroprincipal.Sspeed"].get<double>(), 500.0);
+  // Then the throttle runs and Right turns the car (until it meets the barrier).
+  double fastest = 0;
+  for (const nlohmann::json& frame : f)
+    fastest = std::max(fastest, frame["carroprincipal.Sspeed"].get<double>());
+  EXPECT_GT(fastest, 500.0);
   EXPECT_GT(f[299]["carroprincipal.fakerotacion"].get<double>(), heading0 + 50);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/core/SceneLoader.hpp"
@@ -120,7 +121,9 @@ struct WallContacts : GameTest {
     c.tag = "Vehiculo";
     c.addComponent<CharacterCapsule>().center = {0, 1, 0};
     carroprincipal& p = c.addComponent<carroprincipal>();
-    p.MaxSpeed = 1000;
+    // It reaches the barrier below a third of its top speed, so it stops against it and stays
+    // pressed there instead of crashing.
+    p.MaxSpeed = 6000;
     p.acceleracion = 500;
     return c;
   }
@@ -139,4 +142,70 @@ TEST_F(WallContacts, EveryTimeAVehicleRunsIntoABarrierCountsOnceHoweverLongItScr
   car.setPosition({0, 0.1f, 0});  // Back, and into it again.
   frames(60 * 2);
   EXPECT_EQ(report.json()["vehicles"][0]["wall_contacts"], 2);
+}
+
+namespace {
+
+// The player's vehicle fast enough to crash into a barrier 10 units ahead, a path to be put
+// back on, and a rival beside the road.
+struct HardCrashes : GameTest {
+  RaceReport& report =
+      static_cast<RaceReport&>(engine.addModule(std::make_unique<RaceReport>(engine)));
+  SceneObject& car = makeCar();
+
+  SceneObject& makeCar() {
+    // Enough laps that the test never ends the race, whatever the put-backs count.
+    engine.createObject("_MainGame").addComponent<Main>().Laps = 100;
+    SceneObject& road = engine.createObject("Road");
+    road.tag = "calle";
+    road.setPosition({0, -0.5f, 0});
+    road.addComponent<BoxCollider>().size = {400, 1, 400};
+    SceneObject& wall = engine.createObject("Barrier");
+    wall.tag = "borde";
+    wall.setPosition({0, 1, 12});
+    wall.addComponent<BoxCollider>().size = {40, 2, 1};
+    // Where a crashed vehicle is put back: away from the barrier, facing open road.
+    SceneObject& path = engine.createObject("_WayPoints");
+    for (int i = 0; i < 2; ++i) {
+      SceneObject& wp = engine.createObject(std::to_string(i + 1), &path);
+      wp.setPosition({100, 1.1f, -100.0f - 50 * i});
+      wp.setEulerAngles({0, 180, 0});
+    }
+    SceneObject& rival = engine.createObject("Rival");
+    rival.tag = "Vehiculo";
+    rival.setPosition({30, 1, 0});
+    rival.addComponent<CharacterCapsule>();
+    SceneObject& c = engine.createObject("Player");
+    c.tag = "Vehiculo";
+    c.addComponent<CharacterCapsule>().center = {0, 1, 0};
+    carroprincipal& p = c.addComponent<carroprincipal>();
+    p.MaxSpeed = 1000;
+    p.acceleracion = 500;
+    return c;
+  }
+  const nlohmann::json& vehicle(const nlohmann::json& r, const std::string& name) {
+    for (const nlohmann::json& v : r["vehicles"])
+      if (v["name"] == name) return v;
+    throw std::runtime_error("no vehicle " + name);
+  }
+};
+
+}  // namespace
+
+TEST_F(HardCrashes, EachCrashFlightOfThePlayerCountsOnceAndRivalsHaveNone) {
+  frames(1);
+  carroprincipal::conteo = -1;
+  frames(60 * 3);  // Into the barrier well above a third of top speed.
+  nlohmann::json r = report.json();
+  EXPECT_EQ(vehicle(r, "Player")["hard_crashes"], 1);
+  EXPECT_EQ(vehicle(r, "Rival")["hard_crashes"], 0);
+  EXPECT_EQ(vehicle(r, "Player")["wall_contacts"], 1);
+
+  // Back in front of the barrier, and into it again.
+  car.setPosition({0, 0.1f, 0});
+  car.setEulerAngles({0, 0, 0});
+  carroprincipal::fakerotacion = 0;
+  car.getComponent<carroprincipal>()->slowrotacion = 0;
+  frames(60 * 2);
+  EXPECT_EQ(vehicle(report.json(), "Player")["hard_crashes"], 2);
 }
