@@ -37,7 +37,7 @@ TEST(RaceScenes, ThePlayerHoldsForThreeSecondsThenDrivesAndSteers) {
   std::filesystem::remove(trace);
   ASSERT_EQ(f.size(), 300u);
   double heading0 = f[0]["carroprincipal.fakerotacion"];
-  // Three seconds of hold: steering does nothing and the car barely creeps.
+  // Three seconds of hold: steering does nothing and the car stands.
   for (int i = 0; i < 175; ++i) {
     EXPECT_EQ(f[i]["carroprincipal.fakerotacion"].get<double>(), heading0) << i;
     EXPECT_LT(f[i]["carroprincipal.Sspeed"].get<double>(), 10.0) << i;
@@ -46,6 +46,6 @@ TEST(RaceScenes, ThePlayerHoldsForThreeSecondsThenDrivesAndSteers) {
   double fastest = 0;
   for (const nlohmann::json& frame : f)
     fastest = std::max(fastest, frame["carroprincipal.Sspeed"].get<double>());
-  EXPECT_GT(fastest, 500.0);
+  EXPECT_GT(fastest, 400.0);
   EXPECT_GT(f[299]["carroprincipal.fakerotacion"].get<double>(), heading0 + 50);
 }

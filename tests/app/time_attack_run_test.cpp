@@ -1,10 +1,12 @@
-// A whole time attack run by the racer binary with nobody at the keys: the clock runs out and
-// the race is lost.
+// A whole time attack run by the racer binary with a car that never drives: the clock runs out
+// and the race is lost.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -52,14 +54,20 @@ nlohmann::json lastLine(const std::string& out) {
 
 }  // namespace
 
-TEST(TimeAttackRun, WithNoInputTheClockRunsOutAndTheRaceIsLost) {
+TEST(TimeAttackRun, ACarThatNeverDrivesLosesWhenTheClockRunsOut) {
   const ClockSetting clock = clockOf("HarbourTimeAttack");
   ASSERT_GT(clock.limit, 0);
   // The clock starts after its delay and runs out `limit` seconds later; two more seconds
   // leave room for the end to be seen.
   const int runOut = static_cast<int>(std::lround((clock.delay + clock.limit) * 60));
-  RacerRun r = runRacer("--headless --report --scene HarbourTimeAttack --frames " +
-                        std::to_string(runOut + 120));
+  // The brake held all race long: with the throttle always on, a car left alone follows the
+  // barriers round and may still beat the clock.
+  const auto input =
+      std::filesystem::temp_directory_path() / ("time_attack_in_" + std::to_string(getpid()));
+  std::ofstream(input) << "0-" << runOut + 120 << " Down\n";
+  RacerRun r = runRacer("--headless --report --scene HarbourTimeAttack --input " + input.string() +
+                        " --frames " + std::to_string(runOut + 120));
+  std::filesystem::remove(input);
   ASSERT_EQ(r.code, 0) << r.err;
   const nlohmann::json report = lastLine(r.out);
   EXPECT_EQ(report["mode"], "Tiempo");
