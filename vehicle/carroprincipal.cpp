@@ -181,6 +181,7 @@ void carroprincipal::frameStep() {
   newposy = sceneObject().position().y;
   actualspeed = capsuleVelocity().length();
   if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
+  if (myobb && myobb->encollision) myobb->respondToContact(*this, dt);
 
   if (pathValid) countProgress();
 
