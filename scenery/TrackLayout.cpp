@@ -25,6 +25,8 @@ constexpr float PickupMargin = 1.0f;
 constexpr float FalloutClearance = 0.5f;
 constexpr float FalloutDrop = 1.0f;
 constexpr float FalloutWidth = 24.0f;
+constexpr float FalloutPiece = 12.0f;
+constexpr float FalloutPieceOverlap = 2.0f;
 
 [[noreturn]] void fail(const std::string& file, const std::string& field, const std::string& what) {
   throw ContentError(file + ": field \"" + field + "\": " + what);
@@ -453,14 +455,20 @@ std::vector<TrackVolume> TrackLayout::falloutVolumes() const {
   for (const TrackTrigger& t : desc_.triggers) {
     const TrackGap* g = gapAlong(t.at * length_, t.length);
     if (!g) continue;
-    TrackSample s = sampleAt(t.at * length_ + t.length / 2);
-    Vec3 across = Vec3{s.right.x, 0, s.right.z}.normalized() * static_cast<float>(g->side);
-    float inner = s.width / 2 + KerbWidth + FalloutClearance;
-    float top = s.centre.y - FalloutDrop, bottom = water - 8;
-    Vec3 centre = s.centre + across * (inner + FalloutWidth / 2);
-    centre.y = (top + bottom) / 2;
-    out.push_back(
-        {{centre, Quat::lookRotation(s.forward)}, {FalloutWidth, top - bottom, t.length}});
+    // Short straight pieces, so the volume follows a bending edge.
+    const int pieces = std::max(1, static_cast<int>(std::ceil(t.length / FalloutPiece)));
+    const float piece = t.length / static_cast<float>(pieces);
+    for (int k = 0; k < pieces; ++k) {
+      TrackSample s = sampleAt(t.at * length_ + piece * (static_cast<float>(k) + 0.5f));
+      Vec3 across = Vec3{s.right.x, 0, s.right.z}.normalized() * static_cast<float>(g->side);
+      float inner = s.width / 2 + KerbWidth + FalloutClearance;
+      float top = s.centre.y - FalloutDrop, bottom = water - 8;
+      Vec3 centre = s.centre + across * (inner + FalloutWidth / 2);
+      centre.y = (top + bottom) / 2;
+      // The pieces overlap a little, so nothing falls between two of them.
+      out.push_back({{centre, Quat::lookRotation(s.forward)},
+                     {FalloutWidth, top - bottom, piece + FalloutPieceOverlap}});
+    }
   }
   return out;
 }

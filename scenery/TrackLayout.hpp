@@ -139,7 +139,8 @@ class TrackLayout {
   std::vector<TrackPlace> gridSlots(int count) const;
   // Where the pickups go.
   std::vector<TrackPlace> pickupPlaces() const;
-  // The fall-out volumes, one per "fallout" trigger: beyond the open edge, below the road, so a
+  // The fall-out volumes of the "fallout" triggers, short pieces following the edge: beyond the
+  // open edge, below the road, so a
   // vehicle on the road never touches one and a vehicle over the edge falls into it.
   std::vector<TrackVolume> falloutVolumes() const;
   // Scenery spots outside the barriers, deterministic for the description's seed.
