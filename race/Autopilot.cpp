@@ -4,9 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "opponents/collisionOBB.hpp"
+#include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
 #include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/core/Engine.hpp"
+#include "race/Main.hpp"
 #include "race/names.hpp"
 #include "vehicle/carroprincipal.hpp"
 
@@ -46,6 +49,16 @@ constexpr float TravelLeadLimit = 20;
 constexpr float DeadBand = 1.0f;
 // Beyond this distance from the path the local search gives up and the whole path is searched.
 constexpr float LostDistance = 40;
+// Survival: rivals this far ahead (and a little behind) are hunted; the autopilot draws up this
+// far to the side of one, and steers into it once it is no more than RamAhead in front.
+constexpr float HuntAhead = 120, HuntBehind = 6, HuntSideways = 14;
+constexpr float BesideOffset = 2.8f;
+constexpr float RamAhead = 1.5f;
+constexpr double BackOffSeconds = 0.5;
+// Aim points farther than this from the path would put the vehicle into the barriers.
+constexpr float RoadReach = 6;
+// Wrecks within this distance ahead and this close to the line are steered round.
+constexpr float WreckAhead = 35, WreckClearance = 4;
 
 }  // namespace
 
@@ -153,6 +166,63 @@ float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float di
   return worst;
 }
 
+float Autopilot::offPath(math::Vec3 q) const {
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < path_.size(); ++i) {
+    float d = 0;
+    projectOnSegment(path_[i], path_[(i + 1) % path_.size()], q, d);
+    best = std::min(best, d);
+  }
+  return best;
+}
+
+math::Vec3 Autopilot::survivalTarget(math::Vec3 p, math::Vec3 pathTarget, bool& ramming,
+                                     bool& chasing) {
+  ramming = chasing = false;
+  const math::Vec3 forward = level(vehicle_->forward()).normalized();
+  const math::Vec3 right{forward.z, 0, -forward.x};
+  const enemigo* prey = nullptr;
+  float preyAhead = 0, preySide = 0, preyDistance = std::numeric_limits<float>::max();
+  math::Vec3 aim = pathTarget;
+  for (const enemigo* rival : engine_.findComponents<enemigo>()) {
+    if (&rival->sceneObject() == vehicle_ || !rival->enabled()) continue;
+    const math::Vec3 to = level(rival->sceneObject().position() - p);
+    const float ahead = math::dot(to, forward), side = math::dot(to, right);
+    if (rival->eliminado || rival->health <= 0) {
+      // A wreck in the way: pass it on the side with more room.
+      if (ahead > 0 && ahead < WreckAhead && std::fabs(side) < WreckClearance) {
+        math::Vec3 pass = pathTarget + right * (side > 0 ? -WreckClearance : WreckClearance);
+        if (offPath(pass) < RoadReach) aim = pass;
+      }
+      continue;
+    }
+    if (ahead < -HuntBehind || ahead > HuntAhead || std::fabs(side) > HuntSideways) continue;
+    if (to.length() < preyDistance) {
+      preyDistance = to.length();
+      prey = rival;
+      preyAhead = ahead;
+      preySide = side;
+    }
+  }
+  if (!prey) return aim;
+
+  const SceneObject& o = prey->sceneObject();
+  const math::Vec3 rivalRight = level(o.right()).normalized();
+  math::Vec3 point;
+  if (preyAhead > RamAhead) {
+    // Draw up beside it, on the side it is already leaning to.
+    const float side = preySide >= 0 ? -1.0f : 1.0f;
+    point = o.position() + rivalRight * (side * BesideOffset) + level(o.forward()) * 2.0f;
+    chasing = true;
+  } else {
+    // Level with it or ahead of it: into its side, where it takes the hit.
+    point = o.position() + level(o.forward()) * 1.0f;
+  }
+  if (offPath(point) > RoadReach) return aim;
+  ramming = true;
+  return point;
+}
+
 Autopilot::Decision Autopilot::decide() {
   Decision d;
   const carroprincipal& c = *controller_;
@@ -160,7 +230,16 @@ Autopilot::Decision Autopilot::decide() {
   const float speed = (c.speed + c.turboboost) * c.freno * 0.02f;  // World units per second.
   const size_t seg = nearestSegment(p);
 
-  const math::Vec3 target = pointAhead(seg, p, 8 + speed * 0.45f);
+  math::Vec3 target = pointAhead(seg, p, 8 + speed * 0.45f);
+  const bool survival = Main::gamemode == GameType::Survival && carroprincipal::conteo < 0;
+  bool chasing = false;
+  if (survival) {
+    // After a hit, straighten up along the path for a moment rather than shove: the sparks
+    // must die down before the next hit counts anyway.
+    const collisionOBB* box = vehicle_->getComponentInTree<collisionOBB>();
+    if (box && box->encollision) backOffUntil_ = engine_.time.time + BackOffSeconds;
+    if (engine_.time.time >= backOffUntil_) target = survivalTarget(p, target, d.ramming, chasing);
+  }
   const float aim = headingTo(p, target);
   const float travelError = wrap180(aim - c.slowrotacion);
   d.headingError = wrap180(aim - carroprincipal::fakerotacion) +
@@ -172,7 +251,13 @@ Autopilot::Decision Autopilot::decide() {
   d.bendRate = bendRateAhead(seg, p, c.slowrotacion, std::max(30.0f, speed * 1.6f), speed);
   d.brake = speed > 8 && (d.bendRate > brakeTurnRate || std::fabs(travelError) > 50);
 
-  if (!d.brake && carroprincipal::conteo < 0 && item::Turbo > turboReserve) {
+  if (survival) {
+    // Survival's turbo costs no energy: use it to catch the rival ahead, and on every
+    // straight to find one.
+    d.turbo = !d.brake && item::Turbo > 0 &&
+              (chasing ||
+               bendRateAhead(seg, p, c.slowrotacion, std::max(40.0f, speed * 2.5f), speed) < 10);
+  } else if (!d.brake && carroprincipal::conteo < 0 && item::Turbo > turboReserve) {
     float longRate = bendRateAhead(seg, p, c.slowrotacion, std::max(40.0f, speed * 2.5f), speed);
     d.turbo = longRate < 10;
   }

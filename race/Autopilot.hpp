@@ -3,8 +3,11 @@
 // into the input as an overlay, it presses the player's keys the way a competent player
 // would: it steers the vehicle's travel towards a point a little way ahead on the waypoint
 // path, brakes before bends too sharp to take at the current pace, and fires the turbo on
-// straights when the reserve allows. The player's own controller does the driving, so a race
-// runs and ends exactly as it would with a person at the keys.
+// straights when the reserve allows. In survival it goes after the rivals as a player would:
+// it closes on the nearest one still in the race, comes up beside it and steers into it, so
+// that the rival (beside or behind) takes the hit, and it steers round the wrecks of rivals
+// already taken down. The player's own controller does the driving, so a race runs and ends
+// exactly as it would with a person at the keys.
 //
 // It only reads the race (the player's vehicle and controller, "/_WayPoints") and writes
 // nothing but the Left, Right, Down and X keys of each frame's input; with no race under way
@@ -28,6 +31,7 @@ class Autopilot : public InputSource {
     bool left = false, right = false, brake = false, turbo = false;
     float headingError = 0;  // Degrees the body should still turn (positive: to the right).
     float bendRate = 0;      // Degrees per second the path ahead asks of the travel heading.
+    bool ramming = false;    // Aiming at a rival (survival) instead of along the path.
   };
 
   // Drives the player's vehicle of the scenes loaded in `engine` (which must outlive it).
@@ -59,6 +63,12 @@ class Autopilot : public InputSource {
   // divided by the time to reach it at `speed`: how fast the travel heading must turn.
   float bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance, float speed) const;
   Decision decide();
+  // Survival: where to aim instead of `pathTarget` to hit the nearest rival from beside, or to
+  // pass a wreck; `pathTarget` itself when there is nothing to do. `chasing` tells whether a
+  // rival is still ahead to catch up with.
+  math::Vec3 survivalTarget(math::Vec3 p, math::Vec3 pathTarget, bool& ramming, bool& chasing);
+  // Distance from `q` to the path.
+  float offPath(math::Vec3 q) const;
 
   Engine& engine_;
   std::shared_ptr<Watch> watch_;
@@ -68,4 +78,5 @@ class Autopilot : public InputSource {
   size_t segment_ = 0;
   bool segmentKnown_ = false;
   Decision decision_;
+  double backOffUntil_ = 0;  // Game time until which a rival just hit is left alone.
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "opponents/enemigo.hpp"
+#include "opponents/item.hpp"
 #include "race/Main.hpp"
 #include "race/names.hpp"
 #include "ui/Finish.hpp"
@@ -64,6 +65,8 @@ void RaceReport::findVehicles() {
   found_ = true;
   if (Scene* s = engine_.activeScene()) scene_ = s->name;
   finish_ = engine_.findComponent<Finish>();
+  pickupsBefore_ = item::taken;
+  lastTurbo_ = item::Turbo;
   for (SceneObject* o : found) {
     Vehicle v;
     v.object = o;
@@ -112,6 +115,8 @@ void RaceReport::watch(Vehicle& v, double now, float dt) {
   v.place = place;
   v.lapsAtEnd = std::max(0, v.maxLap - 1);
   v.progress = progress(v);
+  if (!v.player)
+    if (enemigo* driver = v.object->getComponent<enemigo>()) v.health = driver->health;
 
   if (v.counter) {
     bool wall = v.counter->wallHits > 0, other = v.counter->vehicleHits > 0;
@@ -150,6 +155,15 @@ void RaceReport::beforeGuiPass() {
     for (Vehicle& v : vehicles_) v.lastLapMark = now;
   }
   for (Vehicle& v : vehicles_) watch(v, now, engine_.time.frameTime);
+  if (!ended()) {
+    pickups_ = item::taken - pickupsBefore_;
+    takedowns_ = Main::enemigoseliminados;
+    energy_ = item::Turbo;
+    // Outside survival only the turbo key lowers the reserve.
+    if (Main::gamemode != GameType::Survival && item::Turbo < lastTurbo_)
+      turboUsed_ += lastTurbo_ - item::Turbo;
+    lastTurbo_ = item::Turbo;
+  }
 
   if (!ended() && (Main::terminado || (finish_ && finish_->enabled()))) {
     endFrame_ = engine_.time.frameCount;
@@ -204,6 +218,17 @@ nlohmann::json RaceReport::json() const {
     e["hard_crashes"] = v.hardCrashes;
     e["top_speed"] = rounded(v.topSpeed, 1e2);
     e["average_speed"] = raced > 0 ? rounded(v.distance / raced, 1e2) : 0.0;
+    const bool survival = Main::gamemode == GameType::Survival;
+    if (v.player) {
+      e["pickups"] = pickups_;
+      e["takedowns"] = takedowns_;
+      if (survival)
+        e["energy"] = rounded(energy_, 1e2);
+      else
+        e["turbo_used"] = rounded(turboUsed_, 1e2);
+    } else if (survival) {
+      e["health"] = rounded(v.health, 1e2);
+    }
     list.push_back(e);
   }
   r["vehicles"] = list;

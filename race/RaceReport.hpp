@@ -10,9 +10,12 @@
 //                "progress": 40301.6, "best_lap_seconds": 48.9, "lap_seconds": [...],
 //                "finish_seconds": 151.2, "wall_contacts": 4, "wall_seconds": 1.3,
 //                "vehicle_contacts": 2, "hard_crashes": 1, "top_speed": 61.2,
-//                "average_speed": 55.0}]}
+//                "average_speed": 55.0, "pickups": 3, "takedowns": 0, "turbo_used": 45.5}]}
 // Times are game seconds from the end of the start hold; speeds world units per second.
 // "hard_crashes" counts the player's crash flights (the opponents never crash: always 0).
+// The player's entry also tells the pickups it took, the opponents it took down and, outside
+// survival, the turbo reserve it spent; in survival the player's entry gives its remaining
+// "energy" and each opponent's its remaining "health".
 // "laps", "place", "progress" (the standings' value), contacts and speeds are those of the
 // moment the race ended (or the run stopped, if it did not end); lap times and "finish_seconds"
 // (when the vehicle completed the race's laps) go on while the run does, so the opponents'
@@ -64,6 +67,7 @@ class RaceReport : public EngineModule {
     bool crashing = false;  // The player's crash flight was under way at the last look.
     double topSpeed = 0, distance = 0;
     math::Vec3 lastPosition;
+    float health = 100;  // An opponent's health.
   };
   void findVehicles();
   void watch(Vehicle& v, double now, float dt);
@@ -82,4 +86,10 @@ class RaceReport : public EngineModule {
   uint64_t endFrame_ = 0;
   uint64_t frames_ = 0;
   bool win_ = false;
+  int32_t pickupsBefore_ = 0;  // Pickups taken before this race.
+  int32_t pickups_ = 0;
+  int32_t takedowns_ = 0;
+  float energy_ = 0;
+  float lastTurbo_ = 0;
+  double turboUsed_ = 0;
 };

@@ -1,10 +1,16 @@
 #include "scenery/TrackBuilder.hpp"
 
+#include "camera/billboard.hpp"
+#include "opponents/collisionOBB.hpp"
+#include "opponents/item.hpp"
+#include "opponents/trigercaida.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
+#include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/MeshCollider.hpp"
+#include "platform/physics/Physics.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshBuilder.hpp"
 #include "platform/render/MeshRenderer.hpp"
@@ -35,13 +41,41 @@ std::shared_ptr<Material> TrackBuilder::orDefault(const std::shared_ptr<Material
 }
 
 void TrackBuilder::creationStep() {
+  if (std::string problem = vehicleWithoutBox(); !problem.empty()) {
+    reject(sceneObject().path() + ": TrackBuilder: " + problem);
+    return;
+  }
   try {
     layout_ = std::make_shared<TrackLayout>(TrackDescription::load(track));
     build();
   } catch (const ContentError& e) {
-    logError(sceneObject().path(), std::string("TrackBuilder: track not built: ") + e.what());
     layout_.reset();
+    reject(e.what());
   }
+}
+
+std::string TrackBuilder::vehicleWithoutBox() const {
+  auto check = [](const std::vector<SceneObject*>& list, const char* field) -> std::string {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] && !list[i]->getComponentInTree<collisionOBB>(true))
+        return std::string("field ") + field + "[" + std::to_string(i) + "]: vehicle " +
+               list[i]->path() +
+               " has no collisionOBB; give it one sized to the vehicle (tamano: width, height, "
+               "length)";
+    return {};
+  };
+  std::string problem = check(grid, "grid");
+  return problem.empty() ? check(candidates, "candidates") : problem;
+}
+
+void TrackBuilder::reject(const std::string& problem) {
+  Scene* scene = sceneObject().scene();
+  const std::string where = "scene \"" + (scene ? scene->name : std::string("?")) + "\"";
+  logError(where, "rejected: " + problem);
+  engine().sceneLoader().lastError = where + " rejected: " + problem;
+  // Nothing of a race whose track or vehicles are broken runs.
+  if (scene)
+    for (auto& r : scene->roots) r->setActive(false);
 }
 
 namespace {
@@ -88,21 +122,68 @@ void TrackBuilder::build() {
   for (size_t i = 0; i < grid.size(); ++i) place(grid[i], slots[i]);
   for (SceneObject* c : candidates) place(c, slots.back());
 
-  if (!pickupPrefab.empty())
-    for (const TrackPlace& p : t.pickupPlaces()) {
-      SceneObject& o = e.sceneLoader().instantiatePrefab(pickupPrefab);
-      o.setPosition(p.position);
-      o.setRotation(p.rotation);
-    }
-  if (!triggerPrefab.empty())
-    for (const TrackTrigger& tr : t.description().triggers) {
-      TrackSample s = t.sampleAt((tr.at + 0.0f) * t.length() + tr.length / 2);
-      SceneObject& o = e.sceneLoader().instantiatePrefab(triggerPrefab);
-      o.setPosition(s.centre);
-      o.setRotation(Quat::lookRotation(s.forward));
-      o.setLocalScale({s.width + 6, 8, tr.length});
-    }
+  buildPickups();
+  buildGaps();
   buildScenery();
+}
+
+void TrackBuilder::buildPickups() {
+  Engine& e = engine();
+  const TrackLayout& t = *layout_;
+  auto places = t.pickupPlaces();
+  for (size_t i = 0; i < places.size(); ++i) {
+    SceneObject* o = nullptr;
+    if (!pickupPrefab.empty()) {
+      o = &e.sceneLoader().instantiatePrefab(pickupPrefab);
+    } else {
+      // A glowing orb that always faces the camera.
+      o = &e.createObject("Pickup");
+      o->addComponent<item>();
+      SceneObject& sprite = e.createObject("Sprite", o);
+      sprite.setLocalScale({1.8f, 1.8f, 1.8f});
+      sprite.addComponent<billboard>();
+      auto& r = sprite.addComponent<MeshRenderer>();
+      r.setMesh(e.assets.find<Mesh>("quad_double"));
+      r.setSharedMaterial(orDefault(nullptr, "pickup"));
+    }
+    o->setPosition(places[i].position);
+    o->setRotation(places[i].rotation);
+    if (item* pickup = o->getComponentInTree<item>(true))
+      pickup->tipo = t.description().pickups[i].vida ? itemType::Vida : itemType::Turbo;
+  }
+}
+
+void TrackBuilder::buildGaps() {
+  Engine& e = engine();
+  const TrackLayout& t = *layout_;
+  if (t.description().gaps.empty()) return;
+
+  // The quay drops to the harbour where the barrier opens.
+  SceneObject& quay = meshObject(e, "Quay", t.dropMesh(), orDefault(nullptr, "quay"), false);
+  (void)quay;
+
+  // The computer drivers keep to the quay's edge: a rail only they meet.
+  SceneObject& guard = e.createObject("GuardRails");
+  guard.tag = names::WallTag;
+  guard.layer = GuardLayer;
+  guard.addComponent<MeshCollider>().setMesh(t.guardMesh());
+  Physics& physics = Physics::of(e);
+  for (SceneObject* c : candidates)
+    if (c) physics.setLayersCollide(GuardLayer, c->layer, false);
+
+  for (const TrackVolume& v : t.falloutVolumes()) {
+    SceneObject* o = nullptr;
+    if (!triggerPrefab.empty()) {
+      o = &e.sceneLoader().instantiatePrefab(triggerPrefab);
+    } else {
+      o = &e.createObject("FallOut");
+      o->addComponent<BoxCollider>().isTrigger = true;
+      o->addComponent<trigercaida>();
+    }
+    o->setPosition(v.place.position);
+    o->setRotation(v.place.rotation);
+    o->setLocalScale(v.size);
+  }
 }
 
 void TrackBuilder::buildScenery() {

@@ -2,8 +2,10 @@
 // Builds a race track into its scene when the scene loads, from a track description
 // (content/tracks/NAME.json, see TrackLayout): the road tagged "calle" on the ground layer,
 // barriers tagged "borde" on both sides, the waypoint path "/_WayPoints" with children "1" ...
-// "N", the start grid (the listed vehicles are put on it), the start arch, the ground and the
-// trees and rocks around the track. A bad description gives one error line and no track.
+// "N", the start grid (the listed vehicles are put on it), the pickups, the gaps in the barrier
+// with the quay drop and the fall-out volumes below it, the start arch, the ground and the
+// trees and rocks around the track. A bad description, or a listed vehicle without a contact
+// box (collisionOBB), rejects the race scene with one error line.
 
 #include <memory>
 #include <string>
@@ -26,10 +28,13 @@ class TrackBuilder : public Script {
   std::shared_ptr<Material> wallMaterial;
   std::shared_ptr<Material> groundMaterial;
   std::shared_ptr<Material> treeMaterial;
-  std::string pickupPrefab;   // Prefab placed at each pickup place, if any.
-  std::string triggerPrefab;  // Prefab stretched over each trigger zone, if any.
+  std::string pickupPrefab;   // Prefab placed at each pickup place (default: built here).
+  std::string triggerPrefab;  // Prefab stretched over each fall-out volume (default: built here).
 
   static constexpr int GroundLayer = 12;  // Drivable surfaces; the opponents' shadow rays see it.
+  // The rails along the gaps: the opponents' probes see them and their capsules meet them; the
+  // player's candidate vehicles pass through.
+  static constexpr int GuardLayer = 10;
 
   void creationStep() override;
 
@@ -38,6 +43,13 @@ class TrackBuilder : public Script {
 
  private:
   void build();
+  // The first listed vehicle without a contact box, as "field grid[i]: ..."; empty when all
+  // have one.
+  std::string vehicleWithoutBox() const;
+  // Rejects the race scene: one error line naming it, the loader's last error, objects off.
+  void reject(const std::string& problem);
+  void buildPickups();
+  void buildGaps();
   // The scenery around the track: the four steps below, in this order.
   void buildScenery();
   void buildGround();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.hpp"
@@ -17,6 +18,15 @@ namespace {
 
 constexpr float KerbWidth = 1.2f;
 constexpr float WallThickness = 0.6f;
+// A pickup keeps this far inside the road's edge.
+constexpr float PickupMargin = 1.0f;
+// A fall-out volume starts this far beyond the kerb and this far below the road, so that a
+// vehicle on the road never touches it.
+constexpr float FalloutClearance = 0.5f;
+constexpr float FalloutDrop = 1.0f;
+constexpr float FalloutWidth = 24.0f;
+constexpr float FalloutPiece = 12.0f;
+constexpr float FalloutPieceOverlap = 2.0f;
 
 [[noreturn]] void fail(const std::string& file, const std::string& field, const std::string& what) {
   throw ContentError(file + ": field \"" + field + "\": " + what);
@@ -102,6 +112,12 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
       p.at = number((*pk)[i], "at", 0, file, prefix, true);
       p.offset = number((*pk)[i], "offset", 0, file, prefix);
       if (p.at < 0 || p.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
+      if ((*pk)[i].contains("kind")) {
+        const json& k = (*pk)[i]["kind"];
+        if (!k.is_string() || (k != "Turbo" && k != "Vida"))
+          fail(file, prefix + "kind", "a pickup is \"Turbo\" or \"Vida\"");
+        p.vida = k == "Vida";
+      }
       d.pickups.push_back(p);
     }
   if (const json* tr = list("triggers"))
@@ -114,7 +130,23 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
       if (!(*tr)[i].contains("kind") || !(*tr)[i]["kind"].is_string())
         fail(file, prefix + "kind", "expected a text");
       t.kind = (*tr)[i]["kind"].get<std::string>();
+      if (t.kind != "fallout") fail(file, prefix + "kind", "the only kind is \"fallout\"");
+      if (!(t.length > 0)) fail(file, prefix + "length", "a zone is longer than 0");
       d.triggers.push_back(t);
+    }
+  if (const json* gp = list("gaps"))
+    for (size_t i = 0; i < gp->size(); ++i) {
+      std::string prefix = std::string("gaps[") + std::to_string(i) + "].";
+      TrackGap g;
+      g.at = number((*gp)[i], "at", 0, file, prefix, true);
+      g.length = number((*gp)[i], "length", g.length, file, prefix);
+      if (g.at < 0 || g.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
+      if (!(g.length > 0)) fail(file, prefix + "length", "a gap is longer than 0");
+      const json& side = (*gp)[i].contains("side") ? (*gp)[i]["side"] : json();
+      if (side != "left" && side != "right")
+        fail(file, prefix + "side", "expected \"left\" or \"right\"");
+      g.side = side == "left" ? -1 : 1;
+      d.gaps.push_back(g);
     }
   if (j.contains("grid")) {
     const json& g = j["grid"];
@@ -132,8 +164,9 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.");
   }
   for (auto& [key, value] : j.items()) {
-    static const char* known[] = {"name",    "width",    "wallHeight", "waypointSpacing", "points",
-                                  "pickups", "triggers", "grid",       "scenery"};
+    static const char* known[] = {"name",   "width",   "wallHeight", "waypointSpacing",
+                                  "points", "pickups", "triggers",   "gaps",
+                                  "grid",   "scenery"};
     // A copy of the key: Clang 14 cannot capture a structured binding.
     if (std::find_if(std::begin(known), std::end(known),
                      [field = key](const char* k) { return field == k; }) == std::end(known))
@@ -198,6 +231,55 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
     t.right = Quat::angleAxis(-banks[i], t.forward) * levelRight;
     t.up = math::cross(t.forward, t.right).normalized();
   }
+  check();
+}
+
+void TrackLayout::check() const {
+  const std::string& file = desc_.file;
+  for (size_t i = 0; i < desc_.pickups.size(); ++i) {
+    const TrackPickup& p = desc_.pickups[i];
+    float half = sampleAt(p.at * length_).width / 2 - PickupMargin;
+    if (std::fabs(p.offset) > half) {
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "lies off the road: %g from the centre, where pickups stay within %g", p.offset,
+                    half);
+      fail(file, "pickups[" + std::to_string(i) + "].offset", what);
+    }
+  }
+  for (size_t i = 0; i < desc_.triggers.size(); ++i) {
+    const TrackTrigger& t = desc_.triggers[i];
+    if (!gapAlong(t.at * length_, t.length))
+      fail(file, "triggers[" + std::to_string(i) + "].at",
+           "the fall-out zone lies off the road behind a closed barrier; put it along one of the "
+           "gaps, where a vehicle can leave the road");
+  }
+}
+
+const TrackGap* TrackLayout::gapAlong(float from, float length) const {
+  for (const TrackGap& g : desc_.gaps) {
+    float start = g.at * length_;
+    // Along the lap from the gap's start, so a gap over the start line works too.
+    float into = std::fmod(from - start + length_ * 2, length_);
+    if (into + length <= g.length + 0.01f) return &g;
+  }
+  return nullptr;
+}
+
+bool TrackLayout::barrierOpen(int side, float distance) const {
+  for (const TrackGap& g : desc_.gaps) {
+    if (g.side != side) continue;
+    float into = std::fmod(distance - g.at * length_ + length_ * 2, length_);
+    if (into <= g.length) return true;
+  }
+  return false;
+}
+
+float TrackLayout::waterLevel() const {
+  Vec3 lo, hi;
+  bounds(lo, hi);
+  // Just above the grass, which lies 0.35 below the lowest road.
+  return lo.y - 0.3f;
 }
 
 TrackSample TrackLayout::sampleAt(float distance) const {
@@ -252,32 +334,84 @@ std::shared_ptr<Mesh> TrackLayout::kerbMesh() const {
   return m;
 }
 
+void TrackLayout::barrierQuads(MeshBuilder& mb, const TrackSample& a, const TrackSample& b,
+                               float vb, int side) const {
+  float h = desc_.wallHeight;
+  float off = KerbWidth;
+  Vec3 ia = a.centre + a.right * (side * (a.width / 2 + off));
+  Vec3 ib = b.centre + b.right * (side * (b.width / 2 + off));
+  Vec3 oa = ia + a.right * (side * WallThickness), ob = ib + b.right * (side * WallThickness);
+  Vec3 up{0, 1, 0};
+  // Barriers start a little below the road so banked edges leave no gap underneath.
+  Vec3 down{0, -0.5f, 0};
+  Vec3 inward = a.right * static_cast<float>(-side);
+  float ua = a.distance / 4, ub = vb / 4;
+  mb.quad(ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
+          {ua, 1});
+  mb.quad(ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f}, {ub, 1},
+          {ua, 1});
+  mb.quad(oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0}, {ub, 1},
+          {ua, 1});
+}
+
 std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
   auto m = std::make_shared<Mesh>();
   m->name = desc_.name + " barriers";
   MeshBuilder mb(*m);
   size_t n = samples_.size();
-  float h = desc_.wallHeight;
   for (int side : {-1, 1}) {
     for (size_t i = 0; i < n; ++i) {
       const TrackSample& a = samples_[i];
       const TrackSample& b = samples_[(i + 1) % n];
       float vb = (i + 1 == n ? length_ : b.distance);
-      float off = KerbWidth;
-      Vec3 ia = a.centre + a.right * (side * (a.width / 2 + off));
-      Vec3 ib = b.centre + b.right * (side * (b.width / 2 + off));
-      Vec3 oa = ia + a.right * (side * WallThickness), ob = ib + b.right * (side * WallThickness);
-      Vec3 up{0, 1, 0};
-      // Barriers start a little below the road so banked edges leave no gap underneath.
-      Vec3 down{0, -0.5f, 0};
-      Vec3 inward = a.right * static_cast<float>(-side);
+      if (barrierOpen(side, (a.distance + vb) / 2)) continue;
+      barrierQuads(mb, a, b, vb, side);
+    }
+  }
+  return m;
+}
+
+std::shared_ptr<Mesh> TrackLayout::guardMesh() const {
+  auto m = std::make_shared<Mesh>();
+  m->name = desc_.name + " guard rails";
+  MeshBuilder mb(*m);
+  size_t n = samples_.size();
+  for (int side : {-1, 1}) {
+    for (size_t i = 0; i < n; ++i) {
+      const TrackSample& a = samples_[i];
+      const TrackSample& b = samples_[(i + 1) % n];
+      float vb = (i + 1 == n ? length_ : b.distance);
+      if (barrierOpen(side, (a.distance + vb) / 2)) barrierQuads(mb, a, b, vb, side);
+    }
+  }
+  return m;
+}
+
+std::shared_ptr<Mesh> TrackLayout::dropMesh() const {
+  auto m = std::make_shared<Mesh>();
+  m->name = desc_.name + " quay";
+  MeshBuilder mb(*m);
+  size_t n = samples_.size();
+  const float water = waterLevel();
+  for (int side : {-1, 1}) {
+    for (size_t i = 0; i < n; ++i) {
+      const TrackSample& a = samples_[i];
+      const TrackSample& b = samples_[(i + 1) % n];
+      float vb = (i + 1 == n ? length_ : b.distance);
+      if (!barrierOpen(side, (a.distance + vb) / 2)) continue;
+      // The quay face under the kerb's outer edge, facing the water.
+      Vec3 ea = a.centre + a.right * (side * (a.width / 2 + KerbWidth));
+      Vec3 eb = b.centre + b.right * (side * (b.width / 2 + KerbWidth));
+      Vec3 outward = a.right * static_cast<float>(side);
+      Vec3 la{ea.x, water, ea.z}, lb{eb.x, water, eb.z};
       float ua = a.distance / 4, ub = vb / 4;
-      mb.quad(ia + down, ib + down, ib + up * h, ia + up * h, inward, {ua, 0}, {ub, 0}, {ub, 1},
-              {ua, 1});
-      mb.quad(ia + up * h, ib + up * h, ob + up * h, oa + up * h, up, {ua, 0.9f}, {ub, 0.9f},
-              {ub, 1}, {ua, 1});
-      mb.quad(oa + down, ob + down, ob + up * h, oa + up * h, -inward, {ua, 0}, {ub, 0}, {ub, 1},
-              {ua, 1});
+      mb.setColor({0.62f, 0.6f, 0.56f, 1});
+      mb.quad(la, ea, eb, lb, outward, {ua, 0}, {ua, 1}, {ub, 1}, {ub, 0});
+      // The harbour water beyond it.
+      Vec3 fa = la + Vec3{a.right.x, 0, a.right.z}.normalized() * (side * FalloutWidth * 1.5f);
+      Vec3 fb = lb + Vec3{b.right.x, 0, b.right.z}.normalized() * (side * FalloutWidth * 1.5f);
+      mb.setColor({0.16f, 0.36f, 0.52f, 1});
+      mb.quad(la, lb, fb, fa, Vec3::up(), {0, ua}, {0, ub}, {1, ub}, {1, ua});
     }
   }
   return m;
@@ -311,6 +445,30 @@ std::vector<TrackPlace> TrackLayout::pickupPlaces() const {
   for (const TrackPickup& p : desc_.pickups) {
     TrackSample s = sampleAt(p.at * length_);
     out.push_back({s.centre + s.right * p.offset + Vec3{0, 1, 0}, Quat::lookRotation(s.forward)});
+  }
+  return out;
+}
+
+std::vector<TrackVolume> TrackLayout::falloutVolumes() const {
+  std::vector<TrackVolume> out;
+  const float water = waterLevel();
+  for (const TrackTrigger& t : desc_.triggers) {
+    const TrackGap* g = gapAlong(t.at * length_, t.length);
+    if (!g) continue;
+    // Short straight pieces, so the volume follows a bending edge.
+    const int pieces = std::max(1, static_cast<int>(std::ceil(t.length / FalloutPiece)));
+    const float piece = t.length / static_cast<float>(pieces);
+    for (int k = 0; k < pieces; ++k) {
+      TrackSample s = sampleAt(t.at * length_ + piece * (static_cast<float>(k) + 0.5f));
+      Vec3 across = Vec3{s.right.x, 0, s.right.z}.normalized() * static_cast<float>(g->side);
+      float inner = s.width / 2 + KerbWidth + FalloutClearance;
+      float top = s.centre.y - FalloutDrop, bottom = water - 8;
+      Vec3 centre = s.centre + across * (inner + FalloutWidth / 2);
+      centre.y = (top + bottom) / 2;
+      // The pieces overlap a little, so nothing falls between two of them.
+      out.push_back({{centre, Quat::lookRotation(s.forward)},
+                     {FalloutWidth, top - bottom, piece + FalloutPieceOverlap}});
+    }
   }
   return out;
 }

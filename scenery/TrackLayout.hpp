@@ -11,8 +11,13 @@
 //   "wallHeight": 1.6,        height of the barriers on both sides
 //   "waypointSpacing": 32,    distance between waypoints along the lap
 //   "points": [{"x": 0, "z": 0, "y": 0, "width": 16, "bank": 0}, ...],   at least 4, looping
-//   "pickups": [{"at": 0.25, "offset": -3}],   lap fraction, sideways offset from the centre
-//   "triggers": [{"at": 0.5, "length": 20, "kind": "fallout"}],
+//   "pickups": [{"at": 0.25, "offset": -3, "kind": "Turbo"}],   lap fraction, sideways offset
+//                                         from the centre (on the road), "Turbo" or "Vida"
+//   "gaps": [{"at": 0.5, "length": 40, "side": "left"}],   openings in one barrier, where the
+//                                         road's edge drops away (a quay over the water)
+//   "triggers": [{"at": 0.51, "length": 30, "kind": "fallout"}],   fall-out zones, each along
+//                                         a gap: the volume below the edge that a vehicle
+//                                         leaving the road falls into
 //   "grid": {"rows": 2, "spacing": 9, "lateral": 3.5},
 //   "scenery": {"trees": 120, "rocks": 30, "seed": 7, "margin": 6}
 // }
@@ -24,6 +29,8 @@
 #include "platform/math/math.hpp"
 #include "platform/render/Mesh.hpp"
 
+class MeshBuilder;
+
 struct TrackPoint {
   math::Vec3 position;  // Control point on the centre line (y is the road height).
   float width = 16;     // Road width at this point.
@@ -31,8 +38,16 @@ struct TrackPoint {
 };
 
 struct TrackPickup {
-  float at = 0;      // Fraction of the lap from the start line, 0..1.
-  float offset = 0;  // Sideways offset from the centre line (positive: right).
+  float at = 0;       // Fraction of the lap from the start line, 0..1.
+  float offset = 0;   // Sideways offset from the centre line (positive: right).
+  bool vida = false;  // A "Vida" pickup rather than turbo.
+};
+
+// An opening in the barrier on one side, where the road's edge drops away.
+struct TrackGap {
+  float at = 0;       // Fraction of the lap where the opening begins.
+  float length = 30;  // Length along the track.
+  int side = -1;      // -1 left, +1 right (seen in the driving direction).
 };
 
 struct TrackTrigger {
@@ -50,6 +65,7 @@ struct TrackDescription {
   std::vector<TrackPoint> points;
   std::vector<TrackPickup> pickups;
   std::vector<TrackTrigger> triggers;
+  std::vector<TrackGap> gaps;
   int gridRows = 2;
   float gridSpacing = 9;
   float gridLateral = 3.5f;
@@ -80,9 +96,16 @@ struct TrackPlace {
   math::Quat rotation;
 };
 
+// A box along the track: centre, orientation and full size (x across, y up, z along).
+struct TrackVolume {
+  TrackPlace place;
+  math::Vec3 size;
+};
+
 class TrackLayout {
  public:
-  // Samples the closed centre line every `step` units.
+  // Samples the closed centre line every `step` units. Throws ContentError "FILE: field F:
+  // what" for pickups off the road and fall-out zones beside no gap.
   explicit TrackLayout(const TrackDescription& d, float step = 2.0f);
 
   const TrackDescription& description() const { return desc_; }
@@ -96,8 +119,18 @@ class TrackLayout {
   std::shared_ptr<Mesh> roadMesh() const;
   // Red and white kerbs along both edges (visual only).
   std::shared_ptr<Mesh> kerbMesh() const;
-  // The barriers on both sides (solid inside faces and tops), uv along their length.
+  // The barriers on both sides (solid inside faces and tops), uv along their length, left out
+  // where a gap opens.
   std::shared_ptr<Mesh> wallMesh() const;
+  // Along each gap: the quay face from the road's edge down to the water, and the water.
+  std::shared_ptr<Mesh> dropMesh() const;
+  // Along each gap, where the barrier would be: a rail the computer drivers keep to (the
+  // builder makes it solid for them only).
+  std::shared_ptr<Mesh> guardMesh() const;
+  // True when the barrier on `side` (-1 left, +1 right) is open `distance` along the lap.
+  bool barrierOpen(int side, float distance) const;
+  // Height of the water below the gaps.
+  float waterLevel() const;
 
   // Waypoint places, the first on the start line, evenly spaced about waypointSpacing apart,
   // 1 unit above the road and facing along it.
@@ -106,12 +139,24 @@ class TrackLayout {
   std::vector<TrackPlace> gridSlots(int count) const;
   // Where the pickups go.
   std::vector<TrackPlace> pickupPlaces() const;
+  // The fall-out volumes of the "fallout" triggers, short pieces following the edge: beyond the
+  // open edge, below the road, so a
+  // vehicle on the road never touches one and a vehicle over the edge falls into it.
+  std::vector<TrackVolume> falloutVolumes() const;
   // Scenery spots outside the barriers, deterministic for the description's seed.
   std::vector<math::Vec3> sceneryPlaces(int count, int salt) const;
   // Axis-aligned bounds of the road.
   void bounds(math::Vec3& min, math::Vec3& max) const;
 
  private:
+  // The content checks that need the sampled road.
+  void check() const;
+  // Gap beside the zone [from, from + length] along the lap, or null.
+  const TrackGap* gapAlong(float from, float length) const;
+  // One barrier segment between samples a and b on `side`.
+  void barrierQuads(MeshBuilder& mb, const TrackSample& a, const TrackSample& b, float vb,
+                    int side) const;
+
   TrackDescription desc_;
   std::vector<TrackSample> samples_;
   float length_ = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "audio/sonidos.hpp"
 #include "camera/camara.hpp"
 #include "camera/camaramovimiento.hpp"
 #include "opponents/collisionOBB.hpp"
@@ -190,8 +191,8 @@ void carroprincipal::frameStep() {
   newposy = sceneObject().position().y;
   actualspeed = capsuleVelocity().length();
   if (std::fabs(choquerotacionx) > 0.1f) choquerotacionx = approach(choquerotacionx, 0, 0.06f, dt);
-
   resolveWallContact(dt);
+  if (myobb && myobb->encollision) myobb->respondToContact(*this, dt);
 
   if (pathValid) countProgress();
 
@@ -322,6 +323,7 @@ void carroprincipal::resolveWallContact(float dt) {
     fakerotacion += g.turn;
     speed += g.speedChange;
     steering = g.steering;
+    sonidos::playchoque();
     steeringwheel = 0;
     if (std::fabs(choquerotacionz) < 0.005f) choquerotacionz = g.roll;
   } else if (wall_contact::crashes(speed, MaxSpeed)) {
@@ -360,6 +362,7 @@ void carroprincipal::startHardCrash() {
     sparks->startLifetime = lifetime;
   }
   choquefuerte = true;
+  sonidos::playchoquefuerte();
 }
 
 void carroprincipal::countProgress() {

@@ -12,7 +12,7 @@
 // The capsule's contact reports record the last wall contact during the move and play its
 // sparks and camera shake at once; after the move the step resolves that contact (a deflection,
 // a stop or a hard crash, see wall_contact), then counts the race progress (waypoints, laps,
-// place, the HUD labels). Still to be built between the two: the response to vehicle contacts.
+// place, the HUD labels); between the two its box answers any vehicle contact (collisionOBB).
 
 #include <cstdint>
 #include <string>

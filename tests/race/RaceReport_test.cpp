@@ -21,6 +21,7 @@ constexpr const char* OvalTrack = R"({
   "name": "Test Oval", "width": 16, "wallHeight": 2.2, "waypointSpacing": 32,
   "points": [{"x": 0, "z": -60}, {"x": 120, "z": -60}, {"x": 180, "z": 0},
              {"x": 120, "z": 60}, {"x": 0, "z": 60}, {"x": -60, "z": 0}],
+  "pickups": [{"at": 0.3}, {"at": 0.7}],
   "grid": {"rows": 2, "spacing": 9, "lateral": 3.6}
 })";
 
@@ -33,10 +34,12 @@ constexpr const char* OvalRace = R"({"objects": [
   {"name": "Player", "tag": "Vehiculo", "components": [
     {"type": "CharacterCapsule", "fields": {"radius": 1, "height": 2.4, "center": [0, 0.4, 0]}},
     {"type": "carroprincipal", "fields": {"MaxSpeed": 1500, "acceleracion": 210}},
-    {"type": "enemigo", "enabled": false}]},
+    {"type": "enemigo", "enabled": false},
+    {"type": "collisionOBB", "fields": {"tamano": [2, 1.4, 4]}}]},
   {"name": "Rival", "tag": "Vehiculo", "components": [
     {"type": "CharacterCapsule", "fields": {"radius": 1, "height": 2.4, "center": [0, 0.4, 0]}},
-    {"type": "enemigo", "fields": {"velocidadMaxima": 60}}]},
+    {"type": "enemigo", "fields": {"velocidadMaxima": 60}},
+    {"type": "collisionOBB", "fields": {"tamano": [2, 1.4, 4]}}]},
   {"name": "Rig", "components": [{"type": "camara", "fields": {"carrocontenedor": "/Player"}}]},
   {"name": "FinishScreen", "components": [{"type": "Finish", "enabled": false}]}
 ]})";
@@ -91,12 +94,20 @@ TEST_F(OvalRaceReport, AnAutopilotRaceRunsToItsEndAndTheReportTellsHowEveryVehic
   EXPECT_EQ(me["wall_contacts"], 0);
   EXPECT_GT(me["average_speed"].get<double>(), 0.8 * 1500 * 0.02);
   EXPECT_LE(me["top_speed"].get<double>(), 1500 * 0.02 + 0.01);
+  // Both pickups lie on the centre line, where the autopilot drives; a circuit race takes
+  // nobody down and tells no health.
+  EXPECT_EQ(me["pickups"], 2);
+  EXPECT_EQ(me["takedowns"], 0);
+  EXPECT_GE(me["turbo_used"].get<double>(), 0.0);
+  EXPECT_FALSE(me.contains("energy"));
 
   const nlohmann::json& rival = *vehicle(r, "Rival");
   EXPECT_EQ(rival["player"], false);
   EXPECT_GE(rival["laps"].get<int>(), 1);
   EXPECT_NE(rival["place"], me["place"]);
   EXPECT_GT(rival["progress"].get<double>(), 10000);
+  EXPECT_FALSE(rival.contains("health"));
+  EXPECT_FALSE(rival.contains("pickups"));
 }
 
 namespace {

@@ -101,3 +101,89 @@ TEST(TrackLayout, BadDescriptionsNameTheField) {
     }
   }
 }
+
+namespace {
+
+// The oval with a gap in its right-hand barrier along the far straight, and what may go there.
+std::string ovalWith(const std::string& extra) {
+  std::string s = Oval;
+  s.pop_back();  // The closing brace.
+  return s + ", " + extra + "}";
+}
+
+}  // namespace
+
+TEST(TrackLayout, AGapOpensTheBarrierAndItsFallOutVolumeLiesBeyondTheEdgeBelowTheRoad) {
+  TrackLayout closed(TrackDescription::parse(Oval, "tracks/oval.json"));
+  TrackLayout open(
+      TrackDescription::parse(ovalWith(R"("gaps": [{"at": 0.4, "length": 60, "side": "right"}],
+                  "triggers": [{"at": 0.41, "length": 45, "kind": "fallout"}])"),
+                              "tracks/oval.json"));
+  EXPECT_LT(open.wallMesh()->triangleCount(), closed.wallMesh()->triangleCount());
+  EXPECT_GT(open.dropMesh()->triangleCount(), 0u);
+  EXPECT_GT(open.guardMesh()->triangleCount(), 0u);
+  EXPECT_TRUE(open.barrierOpen(1, open.length() * 0.42f));
+  EXPECT_FALSE(open.barrierOpen(-1, open.length() * 0.42f));
+  EXPECT_FALSE(open.barrierOpen(1, open.length() * 0.6f));
+
+  auto volumes = open.falloutVolumes();
+  ASSERT_GE(volumes.size(), 4u);  // Short pieces along the edge.
+  for (const TrackVolume& v : volumes) {
+    // Nearest road point: the volume's inner face lies beyond the kerb, its top below the road.
+    const TrackSample* nearest = &open.samples().front();
+    for (const TrackSample& s : open.samples())
+      if (math::distance(s.centre, v.place.position) <
+          math::distance(nearest->centre, v.place.position))
+        nearest = &s;
+    math::Vec3 to = v.place.position - nearest->centre;
+    float across = math::dot(math::Vec3{to.x, 0, to.z}, nearest->right);
+    EXPECT_GT(across - v.size.x / 2, nearest->width / 2 + 1.2f);
+    EXPECT_LT(v.place.position.y + v.size.y / 2, nearest->centre.y - 0.5f);
+  }
+}
+
+TEST(TrackLayout, PickupsOffTheRoadAndFallOutZonesBehindABarrierAreRejected) {
+  struct Case {
+    std::string extra;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("pickups": [{"at": 0.2}, {"at": 0.3, "offset": 9}])",
+       "tracks/t.json: field \"pickups[1].offset\": lies off the road"},
+      {R"("pickups": [{"at": 0.2, "offset": -7.5}])",
+       "tracks/t.json: field \"pickups[0].offset\": lies off the road"},
+      {R"("triggers": [{"at": 0.4, "length": 20, "kind": "fallout"}])",
+       "tracks/t.json: field \"triggers[0].at\": the fall-out zone lies off the road"},
+      {R"("gaps": [{"at": 0.4, "length": 20, "side": "left"}],
+          "triggers": [{"at": 0.4, "length": 30, "kind": "fallout"}])",
+       "tracks/t.json: field \"triggers[0].at\": the fall-out zone lies off the road"},
+      {R"("gaps": [{"at": 0.4, "length": 20, "side": "up"}])",
+       "tracks/t.json: field \"gaps[0].side\": expected \"left\" or \"right\""},
+      {R"("triggers": [{"at": 0.4, "kind": "lava"}])",
+       "tracks/t.json: field \"triggers[0].kind\": the only kind is \"fallout\""},
+      {R"("pickups": [{"at": 0.4, "kind": "Nitro"}])",
+       "tracks/t.json: field \"pickups[0].kind\": a pickup is \"Turbo\" or \"Vida\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      TrackLayout t(TrackDescription::parse(ovalWith(c.extra), "tracks/t.json"));
+      ADD_FAILURE() << "accepted: " << c.extra;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << "one line";
+    }
+  }
+  // Within the road, and along the gap: accepted.
+  EXPECT_NO_THROW(TrackLayout(
+      TrackDescription::parse(ovalWith(R"("pickups": [{"at": 0.3, "offset": 7, "kind": "Vida"}],
+                  "gaps": [{"at": 0.4, "length": 40, "side": "left"}],
+                  "triggers": [{"at": 0.4, "length": 40, "kind": "fallout"}])"),
+                              "tracks/t.json")));
+}
+
+TEST(TrackLayout, TheFirstTrackHasPickupsAndAFallOutZoneAlongAGap) {
+  TrackLayout t(TrackDescription::load("track1"));
+  EXPECT_GE(t.pickupPlaces().size(), 4u);
+  EXPECT_FALSE(t.falloutVolumes().empty());
+  EXPECT_GT(t.dropMesh()->triangleCount(), 0u);
+}
