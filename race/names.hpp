@@ -32,9 +32,19 @@ inline constexpr const char* Pause = "pause";
 inline constexpr const char* AwardIcon = "award";        // Shown with "Level Complete".
 inline constexpr const char* TakedownIcon = "Takedown";  // Shown when an opponent is taken down.
 
+// Collision layers that scripts query. The vehicles' own layers keep the player's shadow ray
+// off the cars; layer 15 is kept free of anything that should hold a car up.
+inline constexpr int PlayerVehicleLayer = 8;  // The player's candidate vehicles.
+inline constexpr int OpponentLayer = 9;       // The opponents.
+inline constexpr int NoGroundLayer = 15;      // Never taken for ground.
+inline constexpr int GroundLayer = 12;        // Drivable surfaces: the road and its kerbs.
+
 // Material properties that scripts write and content materials must declare.
-// Tint of the transparent and additive shaders; its alpha fades the chaser arrow.
+// Tint of the transparent and additive shaders; its alpha fades the chaser arrow and lights the
+// tail lights.
 inline constexpr const char* TintColor = "_TintColor";
+// Extra colour of the lit and unlit shaders; the hue-cycling paint writes it.
+inline constexpr const char* ExtraColor = "_color";
 
 // Saved-store keys, each with the value a read falls back to. Progress keys only grow
 // ("completa", "UnlockCar" + i); the others hand the latest menu choice on to the scenes that

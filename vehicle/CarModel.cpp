@@ -25,10 +25,23 @@ Color shade(Color c, float f) {
   return {c.r * f, c.g * f, c.b * f, c.a};
 }
 
-// One drawn part of the model: a child on the vehicle's layer showing `mesh`.
+// The object called `name` at or below `o`, depth first; null if none.
+SceneObject* findBelow(SceneObject& o, const std::string& name) {
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    SceneObject& c = *o.child(i);
+    if (c.name == name) return &c;
+    if (SceneObject* d = findBelow(c, name)) return d;
+  }
+  return nullptr;
+}
+
+// One drawn part of the model showing `mesh`: the object of that name that the content already
+// placed below `parent` (keeping its scripts and its place) or else a new child, on the
+// vehicle's layer.
 SceneObject& addPart(Engine& e, const char* name, SceneObject& parent, std::shared_ptr<Mesh> mesh,
                      std::shared_ptr<Material> material) {
-  SceneObject& o = e.createObject(name, &parent);
+  SceneObject* given = findBelow(parent, name);
+  SceneObject& o = given ? *given : e.createObject(name, &parent);
   o.layer = parent.layer;
   auto& r = o.addComponent<MeshRenderer>();
   r.setMesh(std::move(mesh));
@@ -102,13 +115,18 @@ std::shared_ptr<Mesh> CarModel::buildWheel() const {
   // Rim on both faces, so the spin shows from either side.
   b.setColor({0.75f, 0.76f, 0.8f, 1});
   b.cylinderX({0, 0, 0}, wheelRadius * 0.55f, wheelWidth + 0.02f, 6);
+  // Built across x, turned to lie along z.
+  const math::Quat turn = math::Quat::euler(0, 90, 0);
+  for (Vec3& p : mesh->positions) p = turn * p;
+  for (Vec3& n : mesh->normals) n = turn * n;
   return mesh;
 }
 
 void CarModel::creationStep() {
   Engine& e = engine();
   // Every part hangs under "Model", lowered so the wheels touch the ground.
-  SceneObject& root = e.createObject("Model", &sceneObject());
+  SceneObject* given = sceneObject().findChild("Model");
+  SceneObject& root = given ? *given : e.createObject("Model", &sceneObject());
   root.layer = sceneObject().layer;
   root.setLocalPosition({0, -groundOffset, 0});
 
@@ -126,7 +144,11 @@ void CarModel::creationStep() {
                 {"Wheel RL", {-hw, wheelRadius, -axle}},
                 {"Wheel RR", {hw, wheelRadius, -axle}}};
   for (auto& w : wheels) {
-    addPart(e, w.name, root, wheel, paint).setLocalPosition(w.at);
+    // Turned so the axle (the wheel's own z) points to the car's left: a spin about it by a
+    // negative angle rolls the wheel forward.
+    SceneObject& part = addPart(e, w.name, root, wheel, paint);
+    part.setLocalPosition(w.at);
+    part.setLocalEulerAngles({0, -90, 0});
   }
 
   // Tail-light glow: two quads just behind the lenses, dark until lit (alpha of _TintColor).
@@ -144,14 +166,16 @@ void CarModel::creationStep() {
   glow->setColor("_TintColor", {1, 0.15f, 0.1f, 0});
   addPart(e, "TailLights", root, glowMesh, glow);
 
-  // Soft shadow on the ground under the car.
+  // Soft shadow on the ground under the car. The quad lies in the part's own x-y plane and the
+  // part is turned 90 degrees about x to lay it flat, the way a shadow script turns it to the
+  // ground below.
   auto shadowMesh = std::make_shared<Mesh>();
   MeshBuilder s(*shadowMesh);
   float sx = width / 2 + 0.35f, sz = length / 2 + 0.45f;
-  s.quad({-sx, 0.03f, -sz}, {-sx, 0.03f, sz}, {sx, 0.03f, sz}, {sx, 0.03f, -sz}, {0, 1, 0});
+  s.quad({-sx, sz, -0.03f}, {-sx, -sz, -0.03f}, {sx, -sz, -0.03f}, {sx, sz, -0.03f}, {0, 0, -1});
   auto shade = std::make_shared<Material>("transparent");
   shade->name = "car shadow";
   shade->setTexture("_MainTex", e.assets.find<Texture>("carshadow"));
   shade->setColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.45f});
-  addPart(e, "Shadow", root, shadowMesh, shade);
+  addPart(e, "Shadow", root, shadowMesh, shade).setLocalEulerAngles({90, 0, 0});
 }

@@ -3,6 +3,9 @@
 // "Model" child: a low-poly body with cabin, lights and stripe ("Body", the part that rolls),
 // four wheels ("Wheel FL" ..., so they can spin), the glowing tail lights ("TailLights", dark
 // until a script lights them) and a soft ground shadow ("Shadow").
+// Content may already hold "Model" and any of these parts (found by name below it, anywhere):
+// such a part keeps its place, components and children and gets its mesh, so a prefab gives
+// the parts their scripts.
 
 #include <memory>
 
@@ -33,6 +36,6 @@ class CarModel : public Script {
 
   // The body mesh these numbers give (also used by tools and tests).
   std::shared_ptr<Mesh> buildBody() const;
-  // One wheel, axle along x, centred on the origin.
+  // One wheel, axle along z, centred on the origin.
   std::shared_ptr<Mesh> buildWheel() const;
 };
