@@ -47,7 +47,7 @@ TEST_P(PlayerCarPrefab, BodyWheelsTailLightsAndShadowCarryTheirScripts) {
   EXPECT_NE(part("Model/Body").getComponent<chasis>(), nullptr);
   for (const char* w : WheelNames)
     EXPECT_NE(part(std::string("Model/") + w).getComponent<rueda>(), nullptr) << w;
-  EXPECT_NE(part("Model/TailLights").getComponent<lucestraceras>(), nullptr);
+  EXPECT_NE(part("Model/Body/TailLights").getComponent<lucestraceras>(), nullptr);
   EXPECT_NE(part("Model/ShadowPivot/Shadow").getComponent<sombra>(), nullptr);
   // The neon strips swing through the hues.
   SceneObject* neon = car.findChild("Model/Body/Neon L");
