@@ -56,11 +56,12 @@ void carroorientacion::frameStep() {
   Physics& physics = Physics::of(engine());
   float v = 0;  // One velocity shared by every approach of this step, in order.
 
-  // 1. Probe, and 2. take the contact points. A probe that meets nothing leaves an empty record.
+  // 1. Probe, and 2. take the contact points. A probe that meets nothing keeps its last record,
+  // so the estimate holds where the ground was rather than at an arbitrary height.
   auto probe = [&](SceneObject* from, RayHit& record) {
     const math::Vec3 p = from->position();
     auto hit = physics.lineCast(p, p - math::Vec3{0, ProbeLength, 0});
-    record = hit ? *hit : RayHit{};
+    if (hit) record = *hit;
     return hit.has_value();
   };
   const bool hitLr = probe(backLeft, lr), hitRr = probe(backRight, rr);
