@@ -42,6 +42,22 @@ uint8_t channel(float v) {
   return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Vertex i of `m` as the shaders read it, with normal `nn`.
+GpuVertex gpuVertex(const Mesh& m, size_t i, math::Vec3 nn) {
+  const size_t n = m.positions.size();
+  GpuVertex v;
+  const math::Vec3 p = m.positions[i];
+  v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+  v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
+  const bool hasUvs = m.uvs.size() == n;
+  v.uv[0] = hasUvs ? m.uvs[i].x : 0.0f;
+  v.uv[1] = hasUvs ? m.uvs[i].y : 0.0f;
+  const math::Color c = m.colors.size() == n ? m.colors[i] : math::Color::white();
+  v.color[0] = channel(c.r), v.color[1] = channel(c.g), v.color[2] = channel(c.b);
+  v.color[3] = channel(c.a);
+  return v;
+}
+
 }  // namespace
 
 GpuCache::GpuCache(float anisotropy) : anisotropy_(anisotropy) {
@@ -186,24 +202,24 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   }
   GpuMesh& g = h->gpu;
   if (g.version == m.version) return g;
-  g.version = m.version;
-
   const size_t n = m.positions.size();
-  const bool hasNormals = m.normals.size() == n, hasUvs = m.uvs.size() == n;
-  const bool hasColors = m.colors.size() == n;
+  const Mesh::VertexChange run = m.changed;
+  const bool inPlace = m.dynamic && g.version != 0 && run.to == m.version &&
+                       g.version >= run.from && run.first < run.end && run.end <= n &&
+                       g.vertexCount == n && g.meshIndexCount == m.indices.size() &&
+                       m.normals.size() == n;
+  g.version = m.version;
+  m.changed = {m.version, m.version, 0, 0};
+  if (inPlace) {
+    updateVertices(g, m, run.first, run.end);
+    return g;
+  }
+
+  const bool hasNormals = m.normals.size() == n;
   std::vector<math::Vec3> normals = hasNormals ? std::vector<math::Vec3>{} : computedNormals(m);
   std::vector<GpuVertex> vertices(n);
-  for (size_t i = 0; i < n; ++i) {
-    GpuVertex& v = vertices[i];
-    const math::Vec3 p = m.positions[i], nn = hasNormals ? m.normals[i] : normals[i];
-    v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
-    v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
-    v.uv[0] = hasUvs ? m.uvs[i].x : 0.0f;
-    v.uv[1] = hasUvs ? m.uvs[i].y : 0.0f;
-    const math::Color c = hasColors ? m.colors[i] : math::Color::white();
-    v.color[0] = channel(c.r), v.color[1] = channel(c.g), v.color[2] = channel(c.b);
-    v.color[3] = channel(c.a);
-  }
+  for (size_t i = 0; i < n; ++i)
+    vertices[i] = gpuVertex(m, i, hasNormals ? m.normals[i] : normals[i]);
   // Triangles naming vertices that do not exist are left out rather than read past the end.
   std::vector<uint32_t> indices;
   indices.reserve(m.indices.size());
@@ -227,12 +243,43 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
        indices.size() * sizeof(uint32_t));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(indices.size());
+  g.vertexCount = n;
+  g.meshIndexCount = m.indices.size();
 
   math::Vec3 lo, hi;
   m.bounds(lo, hi);
   g.center = (lo + hi) * 0.5f;
   g.radius = (hi - lo).length() * 0.5f;
   return g;
+}
+
+void GpuCache::updateVertices(GpuMesh& g, const Mesh& m, size_t first, size_t end) {
+  std::vector<GpuVertex> vertices(end - first);
+  math::Vec3 lo = m.positions[first], hi = lo;
+  for (size_t i = first; i < end; ++i) {
+    vertices[i - first] = gpuVertex(m, i, m.normals[i]);
+    const math::Vec3 p = m.positions[i];
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(GpuVertex)),
+                  static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data());
+  // The bounding sphere only grows (culling stays safe): the smallest one around the old
+  // sphere and the sphere around the changed vertices.
+  const math::Vec3 c2 = (lo + hi) * 0.5f;
+  const float r2 = (hi - lo).length() * 0.5f;
+  const math::Vec3 d = c2 - g.center;
+  const float dist = d.length();
+  if (dist + r2 <= g.radius) return;
+  if (dist + g.radius <= r2) {
+    g.center = c2;
+    g.radius = r2;
+    return;
+  }
+  const float radius = (dist + g.radius + r2) * 0.5f;
+  g.center = g.center + d * ((radius - g.radius) / dist);
+  g.radius = radius;
 }
 
 void GpuCache::collectGarbage() {

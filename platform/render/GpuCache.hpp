@@ -33,6 +33,8 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;   // Vertex array, vertex buffer, index buffer.
   size_t vboBytes = 0, eboBytes = 0;  // Allocated sizes, so streamed meshes reuse storage.
   GLsizei indexCount = 0;             // Indices uploaded (three per triangle).
+  size_t vertexCount = 0;             // Mesh::positions.size() of the copy.
+  size_t meshIndexCount = 0;          // Mesh::indices.size() of the copy (before any are left out).
   uint64_t version = 0;               // Mesh::version these buffers hold.
   math::Vec3 center;                  // Object-space bounding sphere.
   float radius = 0;
@@ -53,7 +55,8 @@ class GpuCache {
   GLuint cubemap(Cubemap* c);
   // GL name of the cube texture that renders go into: sized `size`, CPU faces not uploaded.
   GLuint cubemapTarget(Cubemap& c, int size);
-  // Buffers of `m`, uploaded or refreshed as needed.
+  // Buffers of `m`, uploaded or refreshed as needed: only the vertices of `m.changed` when the
+  // copy is recent enough for them (the range is then emptied), else the whole mesh.
   const GpuMesh& mesh(Mesh& m);
   // Deletes the GL objects of handles dropped since the last call.
   void collectGarbage();
@@ -68,6 +71,8 @@ class GpuCache {
   struct TextureHandle;
   struct MeshHandle;
   GLuint uploadCube(Cubemap& c, bool withFaces, int size);
+  // Re-uploads vertices [first, end) of `m` into `g` and grows its bounding sphere around them.
+  void updateVertices(GpuMesh& g, const Mesh& m, size_t first, size_t end);
 
   std::shared_ptr<Graveyard> graveyard_ = std::make_shared<Graveyard>();
   float anisotropy_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,19 @@ void Mesh::clear() {
   uvs.clear();
   indices.clear();
   ++version;
+}
+
+void Mesh::markVerticesChanged(size_t first, size_t count) {
+  const size_t end = first + count;
+  if (changed.to == version && changed.first < changed.end) {
+    // Nothing else changed since the last call: the run grows.
+    changed.first = std::min(changed.first, first);
+    changed.end = std::max(changed.end, end);
+  } else {
+    changed = {version, 0, first, end};
+  }
+  ++version;
+  changed.to = version;
 }
 
 void Mesh::recalculateNormals() {

@@ -22,10 +22,22 @@ struct Mesh {
   uint64_t version = 1;               // Bump after changing any array.
   std::shared_ptr<void> gpu;          // Renderer-owned handle.
 
+  // A run of in-place vertex changes: from version `from` to version `to`, only vertices
+  // [first, end) changed and the vertex and index counts stayed. Kept by markVerticesChanged;
+  // the renderer uploads just that range when its copy is `from` or newer, then empties it.
+  struct VertexChange {
+    uint64_t from = 0, to = 0;  // Versions the run spans.
+    size_t first = 0, end = 0;  // Changed vertices, end excluded; empty when first == end.
+  };
+  VertexChange changed;
+
   // Number of triangles.
   size_t triangleCount() const { return indices.size() / 3; }
   // Empties every array and bumps the version.
   void clear();
+  // Bumps the version after rewriting vertices [first, first + count) in place (every array
+  // kept at its size, indices untouched), so a dynamic mesh re-uploads only what changed.
+  void markVerticesChanged(size_t first, size_t count);
   // Fills `normals` with area-weighted vertex normals from the triangles.
   void recalculateNormals();
   // Axis-aligned bounds of the positions (both zero when empty).
