@@ -35,6 +35,10 @@ inline constexpr const char* TakedownIcon = "Takedown";  // Shown when an oppone
 // Material properties that scripts write and content materials must declare.
 // Tint of the transparent and additive shaders; its alpha fades the chaser arrow.
 inline constexpr const char* TintColor = "_TintColor";
+// Reflection cubemap of the "reflective" shader; the live reflections render into it.
+inline constexpr const char* CubeProperty = "_Cube";
+// Timer of the "scroll" shader; the texture moves by it.
+inline constexpr const char* EnvTimer = "_EnvTimer";
 
 // Saved-store keys, each with the value a read falls back to. Progress keys only grow
 // ("completa", "UnlockCar" + i); the others hand the latest menu choice on to the scenes that
