@@ -1,5 +1,8 @@
 #include "scenery/Fly.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/render/Camera.hpp"
@@ -13,8 +16,10 @@ void Fly::switchView(Camera& view) {
   view.setEnabled(!view.enabled());
   if (!view.enabled() || !startFrom) return;
   sceneObject().setPosition(startFrom->position());
-  const math::Vec3 e = startFrom->eulerAngles();
-  rotation = {e.x, e.y, 0};
+  // Pitch and heading of the view's forward; its roll is dropped, as the fly view has none.
+  const math::Vec3 f = startFrom->forward();
+  rotation = {-std::asin(std::clamp(f.y, -1.0f, 1.0f)) * math::Rad2Deg,
+              std::atan2(f.x, f.z) * math::Rad2Deg, 0};
 }
 
 void Fly::afterFrameStep() {
