@@ -39,6 +39,9 @@ Opens the game in a window, or runs any scene without one.
                          lap times, wall and vehicle contacts and speeds
   --help                 show this text
 
+In a window, F1 switches to the inspection camera of scenes that have one: the mouse
+looks around, the arrows or WASD fly; F1 again goes back to the game's view.
+
 Input file: one span per line, '#' starts a comment.
   FIRST-LAST KEY [KEY ...]   hold the keys from frame FIRST to LAST, both included (from 0)
   FIRST-LAST accel X Y Z     device acceleration in g over those frames

@@ -45,6 +45,10 @@ inline constexpr int GroundLayer = 12;        // Drivable surfaces: the road and
 inline constexpr const char* TintColor = "_TintColor";
 // Extra colour of the lit and unlit shaders; the hue-cycling paint writes it.
 inline constexpr const char* ExtraColor = "_color";
+// Reflection cubemap of the "reflective" shader; the live reflections render into it.
+inline constexpr const char* CubeProperty = "_Cube";
+// Timer of the "scroll" shader; the texture moves by it.
+inline constexpr const char* EnvTimer = "_EnvTimer";
 
 // Saved-store keys, each with the value a read falls back to. Progress keys only grow
 // ("completa", "UnlockCar" + i); the others hand the latest menu choice on to the scenes that

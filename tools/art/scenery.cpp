@@ -331,6 +331,40 @@ void makePointer(Studio& studio) {
               "material), pointing to the top of the picture");
 }
 
+void makeWater(Studio& studio) {
+  const int s = 256;
+  Image img(s, s);
+  img.fill([&](float x, float y) {
+    // Long swell along u with short chop on top; periods in cells keep the tile seamless.
+    const float swell = fbm(x / 64, y / 16, 3, 71, 4, 16);
+    const float chop = fbm(x / 16, y / 8, 3, 72, 16, 32);
+    const float crest = smooth(0.62f, 0.78f, 0.6f * swell + 0.4f * chop);
+    Color c = mix(hex(0x123c5e), hex(0x2a6f96), smooth(0.3f, 0.7f, swell));
+    c = mix(c, hex(0x9fd0e6), 0.7f * crest);
+    return c;
+  });
+  studio.save(img, "water",
+              "harbour water, tiles both ways: deep blue swell running along u with "
+              "pale crests; slides under the \"scroll\" shader");
+}
+
+void makeAdBoard(Studio& studio) {
+  const int w = 1024, h = 128;
+  Image img(w, h);
+  img.fill(linearStops(0, 0, 0, h,
+                       {{0.0f, hex(0x1f2a6b)}, {0.5f, hex(0x13194a)}, {1.0f, hex(0x0a0e2e)}}));
+  Plane top = fieldOf(w, h, [](Vec2 p) { return p.y - 12; });
+  Plane bottom = fieldOf(w, h, [](Vec2 p) { return 116 - p.y; });
+  img.paint(coverage(top), hex(0xffd21c));
+  img.paint(coverage(bottom), hex(0xffd21c));
+  // Two slogans, each centred in its half, so the board repeats seamlessly along u.
+  headline(img, studio.font(), "TURBO RALLY", 256, 64, 56, hex(0xffffff), hex(0xffd23a), 470, 5);
+  headline(img, studio.font(), "HARBOUR GP", 768, 64, 56, hex(0xff8a3a), hex(0xe8261c), 470, 5);
+  studio.save(img, "adboard",
+              "trackside advertising board, opaque, repeats along u: \"TURBO RALLY\" and "
+              "\"HARBOUR GP\" between yellow edges; runs sideways under the \"scroll\" shader");
+}
+
 }  // namespace
 
 void makeScenery(Studio& studio) {
@@ -344,6 +378,8 @@ void makeScenery(Studio& studio) {
   makeCarShadow(studio);
   makePickup(studio);
   makePointer(studio);
+  makeWater(studio);
+  makeAdBoard(studio);
 }
 
 }  // namespace art

@@ -1,0 +1,5 @@
+#include "scenery/MainGameCustom.hpp"
+
+#include "platform/core/TypeRegistry.hpp"
+
+static const bool registered = registerType<MainGameCustom>("MainGameCustom");

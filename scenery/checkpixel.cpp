@@ -1,0 +1,5 @@
+#include "scenery/checkpixel.hpp"
+
+#include "platform/core/TypeRegistry.hpp"
+
+static const bool registered = registerType<checkpixel>("checkpixel");

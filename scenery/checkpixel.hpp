@@ -1,0 +1,6 @@
+#pragma once
+// Attachable to any object; does nothing at any time.
+
+#include "platform/core/Component.hpp"
+
+class checkpixel : public Script {};
