@@ -186,9 +186,24 @@ std::vector<double> brightened(const std::vector<double>& x) {
   return out;
 }
 
+// The race is stepped against the wall clock while the device plays in real time; a sanitized
+// build cannot keep that pace, so its sounds land late and the timing checks mean nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+
 }  // namespace
 
 TEST(RaceSoundCapture, TheEngineChangesGearTheMusicStartsAfterTheHoldAndTheCrashIsHeard) {
+  if (SanitizedBuild) GTEST_SKIP() << "real-time capture: not meaningful in a sanitized build";
   const auto wav = capturePath();
   const auto conf = std::filesystem::path(wav).replace_extension(".conf");
   std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"

@@ -50,7 +50,8 @@ TEST_F(Pickup, ATurboPickupIsTakenOnceAndFillsTheReserveUpTo100) {
   frames(1);
   EXPECT_FLOAT_EQ(item::Turbo, 100);
   EXPECT_EQ(item::taken, 1);
-  EXPECT_FALSE(pickup.activeInTree());
+  // Destroyed at the end of the frame that took it.
+  EXPECT_EQ(engine.find("Pickup"), nullptr);
   // Gone for the rest of the race: staying on the spot takes nothing more.
   item::Turbo = 50;
   frames(5);
