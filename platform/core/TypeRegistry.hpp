@@ -104,19 +104,32 @@ struct FieldCodec<bool> {
   static nlohmann::json write(const bool& v) { return v; }
 };
 
+// " does not fit: this field holds whole numbers from MIN to MAX".
+template <class I>
+std::string doesNotFit() {
+  return " does not fit: this field holds whole numbers from " +
+         std::to_string(std::numeric_limits<I>::min()) + " to " +
+         std::to_string(std::numeric_limits<I>::max());
+}
+
 // The integer `j` holds, when it fits I; fails naming the value and I's range otherwise (a
-// value that does not fit is never wrapped round).
+// value that does not fit is never wrapped round). An unsigned field also takes the negative
+// numbers of its signed twin, as the same bits: masks are written -257 for "all but bit 8".
 template <class I>
 I readInteger(const nlohmann::json& j, LoadContext& c) {
   if (!j.is_number_integer()) c.fail(std::string("expected an integer, got ") + j.type_name());
-  const bool fits = j.is_number_unsigned() ? std::in_range<I>(j.get<uint64_t>())
-                                           : std::in_range<I>(j.get<int64_t>());
-  if (!fits)
-    c.fail(j.dump() + " does not fit: this field holds whole numbers from " +
-           std::to_string(std::numeric_limits<I>::min()) + " to " +
-           std::to_string(std::numeric_limits<I>::max()));
-  return j.is_number_unsigned() ? static_cast<I>(j.get<uint64_t>())
-                                : static_cast<I>(j.get<int64_t>());
+  if (j.is_number_unsigned()) {
+    if (!std::in_range<I>(j.get<uint64_t>())) c.fail(j.dump() + doesNotFit<I>());
+    return static_cast<I>(j.get<uint64_t>());
+  }
+  const int64_t n = j.get<int64_t>();
+  if constexpr (std::is_unsigned_v<I>) {
+    if (!std::in_range<std::make_signed_t<I>>(n)) c.fail(j.dump() + doesNotFit<I>());
+    return static_cast<I>(static_cast<std::make_signed_t<I>>(n));
+  } else {
+    if (!std::in_range<I>(n)) c.fail(j.dump() + doesNotFit<I>());
+    return static_cast<I>(n);
+  }
 }
 
 // The number `j` holds as an F; fails unless it is a number that stays finite as an F (1e39
