@@ -113,8 +113,9 @@ std::string doesNotFit() {
 }
 
 // The integer `j` holds, when it fits I; fails naming the value and I's range otherwise (a
-// value that does not fit is never wrapped round). An unsigned field also takes the negative
-// numbers of its signed twin, as the same bits: masks are written -257 for "all but bit 8".
+// value that does not fit is never wrapped round). An unsigned 32- or 64-bit field also takes
+// the negative numbers of its signed twin, as the same bits: masks are written -257 for "all
+// but bit 8".
 template <class I>
 I readInteger(const nlohmann::json& j, LoadContext& c) {
   if (!j.is_number_integer()) c.fail(std::string("expected an integer, got ") + j.type_name());
@@ -123,7 +124,7 @@ I readInteger(const nlohmann::json& j, LoadContext& c) {
     return static_cast<I>(j.get<uint64_t>());
   }
   const int64_t n = j.get<int64_t>();
-  if constexpr (std::is_unsigned_v<I>) {
+  if constexpr (std::is_unsigned_v<I> && sizeof(I) >= 4) {
     if (!std::in_range<std::make_signed_t<I>>(n)) c.fail(j.dump() + doesNotFit<I>());
     return static_cast<I>(static_cast<std::make_signed_t<I>>(n));
   } else {
@@ -534,7 +535,7 @@ class TypeBuilder {
           if (r.contains(n)) return;
           if (!at.empty()) ctx.field += at;
           char shown[32];
-          std::snprintf(shown, sizeof shown, "%.9g", n);
+          std::snprintf(shown, sizeof shown, "%g", n);
           ctx.fail(std::string(shown) + " is out of range: the value is " + r.describe());
         });
       };
