@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
+#include "platform/core/json_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/loop/loops.hpp"
 #include "race/Autopilot.hpp"
@@ -38,21 +39,29 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
       return false;
     }
     if (!options.inputFile.empty()) {
-      std::ifstream in(options.inputFile);
-      if (!in) {
-        logError(options.inputFile, "cannot read the input file");
+      std::string text;
+      try {
+        text = readTextFile(options.inputFile);
+      } catch (const ContentError& e) {
+        // "FILE: cannot read the file..." said of the input file.
+        std::string what = e.what();
+        what.erase(0, options.inputFile.size() + 2);
+        if (what.rfind("cannot read the file", 0) == 0)
+          what.replace(0, 20, "cannot read the input file");
+        logError(options.inputFile, what);
         return false;
       }
-      std::stringstream ss;
-      ss << in.rdbuf();
       engine.input.setSource(
-          std::make_unique<ScriptedInput>(parseInputScript(ss.str(), options.inputFile)));
+          std::make_unique<ScriptedInput>(parseInputScript(text, options.inputFile)));
     }
     if (options.scene.empty())
       engine.loadScene(0);
     else
       engine.loadScene(options.scene);
     engine.flushSceneLoads();
+  } catch (const std::bad_alloc&) {
+    logError("racer", "out of memory while loading the first scene");
+    return false;
   } catch (const std::exception& e) {
     logError("racer", e.what());
     return false;
@@ -130,6 +139,11 @@ int runWithoutWindow(const RunOptions& options) {
 }
 
 int runInWindow(const RunOptions& options) {
+  if (std::string problem = displayProblem(); !problem.empty()) {
+    logError("racer",
+             problem + "; the game needs a window (run with --headless to race without one)");
+    return 1;
+  }
   Engine engine;
   AudioSystem::install(engine);
   RaceReport* report = addRaceTools(engine, options);

@@ -19,6 +19,7 @@
 static const bool registered =
     registerType<collisionOBB>("collisionOBB", [](TypeBuilder<collisionOBB>& t) {
       t.field("tamano", &collisionOBB::tamano)
+          .within(Range{0, 100, true})
           .field("encollision", &collisionOBB::encollision)
           .field("you", &collisionOBB::you);
       // A box is no asset: its list resets but is not traced.

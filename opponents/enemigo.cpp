@@ -19,7 +19,9 @@
 
 static const bool registered = registerType<enemigo>("enemigo", [](TypeBuilder<enemigo>& t) {
   t.field("aceleracion", &enemigo::aceleracion)
+      .within(0, 10000)
       .field("velocidadMaxima", &enemigo::velocidadMaxima)
+      .within(0, 500)
       .field("speed", &enemigo::speed)
       .field("rotateSpeed", &enemigo::rotateSpeed)
       .field("slowrotacion", &enemigo::slowrotacion)

@@ -10,7 +10,11 @@
 
 static const bool registered = registerType<item>("item", [](TypeBuilder<item>& t) {
   registerEnumNames<itemType>({{"Turbo", 0}, {"Vida", 1}});
-  t.field("tipo", &item::tipo).field("rango", &item::rango).field("cantidad", &item::cantidad);
+  t.field("tipo", &item::tipo)
+      .field("rango", &item::rango)
+      .within(0, 100)
+      .field("cantidad", &item::cantidad)
+      .within(0, 1000);
   t.staticField("Turbo", &item::Turbo).staticField("Vida", &item::Vida);
   t.staticField("taken", &item::taken);
 });

@@ -99,6 +99,9 @@ bool Autopilot::refresh() {
     segmentKnown_ = false;
     if (SceneObject* root = engine_.findByPath(names::WayPointsPath))
       for (size_t i = 0; i < root->childCount(); ++i) path_.push_back(root->child(i)->position());
+    lapLength_ = 0;
+    for (size_t i = 0; i < path_.size(); ++i)
+      lapLength_ += level(path_[(i + 1) % path_.size()] - path_[i]).length();
   }
   return vehicle_ && vehicle_->activeInTree() && controller_->enabled() && path_.size() >= 2;
 }
@@ -155,8 +158,13 @@ math::Vec3 Autopilot::pointAhead(size_t seg, math::Vec3 p, float ahead) const {
 float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance,
                                float speed) const {
   constexpr float Step = 4;
+  // Counted in whole steps and never beyond one lap: the distance grows with the speed, which
+  // content sets (a speed of infinity would otherwise look ahead for ever).
+  const float reach = std::isfinite(distance) ? std::min(distance, lapLength_) : lapLength_;
+  const int steps = reach >= Step ? static_cast<int>(reach / Step) : 0;
   float worst = 0;
-  for (float x = Step; x <= distance; x += Step) {
+  for (int k = 1; k <= steps; ++k) {
+    const float x = Step * static_cast<float>(k);
     math::Vec3 there = pointAhead(seg, p, x);
     math::Vec3 further = pointAhead(seg, p, x + Step);
     float turn = std::fabs(wrap180(headingTo(there, further) - heading));

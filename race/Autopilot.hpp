@@ -75,6 +75,7 @@ class Autopilot : public InputSource {
   SceneObject* vehicle_ = nullptr;
   carroprincipal* controller_ = nullptr;
   std::vector<math::Vec3> path_;  // Waypoint positions in child order (a closed loop).
+  float lapLength_ = 0;           // Level length of the loop through path_.
   size_t segment_ = 0;
   bool segmentKnown_ = false;
   Decision decision_;

@@ -26,7 +26,9 @@ static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& 
                                {"Velocidad", 7}});
   t.field("gametype", &Main::gametype)
       .field("dificultad", &Main::dificultad)
+      .within(0, 1)
       .field("Laps", &Main::Laps)
+      .within(1, 99)
       .field("turbo", &Main::turbo)
       .field("vida", &Main::vida)
       .field("oneTimeRun", &Main::oneTimeRun)

@@ -21,7 +21,7 @@ class timer : public Script {
   std::shared_ptr<GuiSkin> skin;  // Unused by the clock.
   float counter = 1000;           // Last clock value, seconds (left, or run without a limit).
   float delay = 5;                // Seconds before the clock starts.
-  float tiempoLimite = 120;       // Limit in seconds; 0 or less counts up.
+  float tiempoLimite = 120;       // Limit in seconds, above 0 in content; 0 or less counts up.
   std::string prefijo = "Time: ";
   std::string sufijo = " Left";
   bool mostrarCuandoNoSeaModoDeTiempo = false;  // Show the clock outside the time modes too.

@@ -1,5 +1,7 @@
 #include "scenery/TrackBuilder.hpp"
 
+#include <new>
+
 #include "camera/billboard.hpp"
 #include "opponents/collisionOBB.hpp"
 #include "opponents/item.hpp"
@@ -16,6 +18,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "race/names.hpp"
 #include "scenery/TrackLayout.hpp"
+#include "ui/carroseleccion.hpp"
 
 using math::Quat;
 using math::Vec3;
@@ -35,13 +38,16 @@ static const bool registered =
 
 std::shared_ptr<Material> TrackBuilder::orDefault(const std::shared_ptr<Material>& m,
                                                   const char* name) {
-  if (m) return m;
-  if (auto found = engine().assets.find<Material>(name)) return found;
-  return std::make_shared<Material>("lit");
+  // A missing default is a broken content folder, not a reason for a white road.
+  return m ? m : engine().assets.get<Material>(name);
 }
 
 void TrackBuilder::creationStep() {
   if (std::string problem = vehicleWithoutBox(); !problem.empty()) {
+    reject(sceneObject().path() + ": TrackBuilder: " + problem);
+    return;
+  }
+  if (std::string problem = candidateOutOfRange(); !problem.empty()) {
     reject(sceneObject().path() + ": TrackBuilder: " + problem);
     return;
   }
@@ -51,7 +57,22 @@ void TrackBuilder::creationStep() {
   } catch (const ContentError& e) {
     layout_.reset();
     reject(e.what());
+  } catch (const std::bad_alloc&) {
+    layout_.reset();
+    reject("tracks/" + track + ".json: out of memory while building the track");
   }
+}
+
+std::string TrackBuilder::candidateOutOfRange() const {
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const carroseleccion* pick =
+        candidates[i] ? candidates[i]->getComponentInTree<carroseleccion>(true) : nullptr;
+    if (pick && pick->carronumero >= static_cast<int>(candidates.size()))
+      return "field candidates[" + std::to_string(i) + "]: vehicle " + candidates[i]->path() +
+             " has carronumero " + std::to_string(pick->carronumero) +
+             "; the candidates are numbered from 0 to " + std::to_string(candidates.size() - 1);
+  }
+  return {};
 }
 
 std::string TrackBuilder::vehicleWithoutBox() const {
@@ -143,7 +164,7 @@ void TrackBuilder::buildPickups() {
       sprite.setLocalScale({1.8f, 1.8f, 1.8f});
       sprite.addComponent<billboard>();
       auto& r = sprite.addComponent<MeshRenderer>();
-      r.setMesh(e.assets.find<Mesh>("quad_double"));
+      r.setMesh(e.assets.get<Mesh>("quad_double"));
       r.setSharedMaterial(orDefault(nullptr, "pickup"));
     }
     o->setPosition(places[i].position);
@@ -200,7 +221,7 @@ void TrackBuilder::buildGround() {
   t.bounds(lo, hi);
 
   // Grass far beyond the barriers, a little below the road so it never shows through it.
-  SceneObject& ground = meshObject(e, "Ground", e.assets.find<Mesh>("ground"),
+  SceneObject& ground = meshObject(e, "Ground", e.assets.get<Mesh>("ground"),
                                    orDefault(groundMaterial, "grass"), false);
   ground.setPosition({(lo.x + hi.x) / 2, lo.y - 0.35f, (lo.z + hi.z) / 2});
   float half = std::max(hi.x - lo.x, hi.z - lo.z) / 2 + 400;
@@ -229,7 +250,7 @@ void TrackBuilder::buildStartArch() {
   banner.setLocalPosition({0, top + 0.8f, 0});
   banner.setLocalScale({span * 2, 1.6f, 1});
   auto& bannerRenderer = banner.addComponent<MeshRenderer>();
-  bannerRenderer.setMesh(e.assets.find<Mesh>("quad_double"));
+  bannerRenderer.setMesh(e.assets.get<Mesh>("quad_double"));
   bannerRenderer.setSharedMaterial(orDefault(nullptr, "startarch"));
 }
 

@@ -5,7 +5,8 @@
 // "N", the start grid (the listed vehicles are put on it), the pickups, the gaps in the barrier
 // with the quay drop and the fall-out volumes below it, the start arch, the ground and the
 // trees and rocks around the track. A bad description, or a listed vehicle without a contact
-// box (collisionOBB), rejects the race scene with one error line.
+// box (collisionOBB), a candidate numbered beyond the candidates (carroseleccion) or a missing
+// material or mesh, rejects the race scene with one error line.
 
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ class TrackBuilder : public Script {
   // The first listed vehicle without a contact box, as "field grid[i]: ..."; empty when all
   // have one.
   std::string vehicleWithoutBox() const;
+  // The first candidate whose carronumero names no candidate, as "field candidates[i]: ...";
+  // empty when all are in range.
+  std::string candidateOutOfRange() const;
   // Rejects the race scene: one error line naming it, the loader's last error, objects off.
   void reject(const std::string& problem);
   void buildPickups();

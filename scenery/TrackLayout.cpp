@@ -32,18 +32,49 @@ constexpr float FalloutPieceOverlap = 2.0f;
   throw ContentError(file + ": field \"" + field + "\": " + what);
 }
 
+std::string shown(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%g", v);
+  return s;
+}
+
+// The number `obj[key]`, `fallback` when it is absent; it must lie from `min` to `max`.
 float number(const json& obj, const char* key, float fallback, const std::string& file,
-             const std::string& prefix, bool required = false) {
+             const std::string& prefix, bool required = false, double min = -WorldBound,
+             double max = WorldBound) {
   std::string field = prefix + key;
+  if (!obj.is_object())
+    fail(file, prefix.empty() ? key : prefix.substr(0, prefix.size() - 1), "expected an object");
   if (!obj.contains(key)) {
     if (required) fail(file, field, "missing");
     return fallback;
   }
   if (!obj[key].is_number())
     fail(file, field, std::string("expected a number, got ") + obj[key].type_name());
-  float v = obj[key].get<float>();
+  const double v = obj[key].get<double>();
   if (!std::isfinite(v)) fail(file, field, "not a finite number");
-  return v;
+  if (v < min || v > max)
+    fail(file, field,
+         shown(v) + " is out of range: the value is from " + shown(min) + " to " + shown(max));
+  return static_cast<float>(v);
+}
+
+// The whole number `obj[key]` from `min` to `max`, `fallback` when it is absent.
+int integer(const json& obj, const char* key, int fallback, const std::string& file,
+            const std::string& prefix, int min, int max) {
+  const float v = number(obj, key, static_cast<float>(fallback), file, prefix, false, min, max);
+  if (v != std::floor(v)) fail(file, prefix + key, "expected a whole number, got " + shown(v));
+  return static_cast<int>(v);
+}
+
+// A list of at most `most` entries, or null when the description has none.
+const json* listOf(const json& j, const char* key, size_t most, const std::string& file) {
+  if (!j.contains(key)) return nullptr;
+  if (!j[key].is_array()) fail(file, key, "expected a list");
+  if (j[key].size() > most)
+    fail(file, key,
+         std::to_string(j[key].size()) + " entries; a track has at most " + std::to_string(most));
+  return &j[key];
 }
 
 // Closed Catmull-Rom spline through the control points (uniform parameter).
@@ -75,14 +106,14 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     d.name = j["name"].get<std::string>();
   }
   d.width = number(j, "width", d.width, file, "");
-  d.wallHeight = number(j, "wallHeight", d.wallHeight, file, "");
+  d.wallHeight = number(j, "wallHeight", d.wallHeight, file, "", false, 0.1, 20);
   d.waypointSpacing = number(j, "waypointSpacing", d.waypointSpacing, file, "");
   if (d.width < 4 || d.width > 60) fail(file, "width", "a road is between 4 and 60 units wide");
   if (d.waypointSpacing < 21 || d.waypointSpacing > 200)
     fail(file, "waypointSpacing", "waypoints sit between 21 and 200 units apart");
   if (!j.contains("points") || !j["points"].is_array())
     fail(file, "points", "expected a list of points");
-  const json& pts = j["points"];
+  const json& pts = *listOf(j, "points", MaxTrackPoints, file);
   if (pts.size() < 4) fail(file, "points", "a closed track needs at least 4 points");
   for (size_t i = 0; i < pts.size(); ++i) {
     std::string prefix = "points[" + std::to_string(i) + "].";
@@ -90,7 +121,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     TrackPoint p;
     p.position.x = number(pts[i], "x", 0, file, prefix, true);
     p.position.z = number(pts[i], "z", 0, file, prefix, true);
-    p.position.y = number(pts[i], "y", 0, file, prefix);
+    p.position.y = number(pts[i], "y", 0, file, prefix, false, -MaxTrackHeight, MaxTrackHeight);
     p.width = number(pts[i], "width", d.width, file, prefix);
     p.bank = number(pts[i], "bank", 0, file, prefix);
     if (p.width < 4 || p.width > 60)
@@ -100,11 +131,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
       fail(file, prefix + "x", "lies on top of the point before it");
     d.points.push_back(p);
   }
-  auto list = [&](const char* key) -> const json* {
-    if (!j.contains(key)) return nullptr;
-    if (!j[key].is_array()) fail(file, key, "expected a list");
-    return &j[key];
-  };
+  auto list = [&](const char* key) { return listOf(j, key, MaxTrackMarks, file); };
   if (const json* pk = list("pickups"))
     for (size_t i = 0; i < pk->size(); ++i) {
       std::string prefix = std::string("pickups[") + std::to_string(i) + "].";
@@ -125,7 +152,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
       std::string prefix = std::string("triggers[") + std::to_string(i) + "].";
       TrackTrigger t;
       t.at = number((*tr)[i], "at", 0, file, prefix, true);
-      t.length = number((*tr)[i], "length", t.length, file, prefix);
+      t.length = number((*tr)[i], "length", t.length, file, prefix, false, 0, MaxLapLength);
       if (t.at < 0 || t.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
       if (!(*tr)[i].contains("kind") || !(*tr)[i]["kind"].is_string())
         fail(file, prefix + "kind", "expected a text");
@@ -139,7 +166,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
       std::string prefix = std::string("gaps[") + std::to_string(i) + "].";
       TrackGap g;
       g.at = number((*gp)[i], "at", 0, file, prefix, true);
-      g.length = number((*gp)[i], "length", g.length, file, prefix);
+      g.length = number((*gp)[i], "length", g.length, file, prefix, false, 0, MaxLapLength);
       if (g.at < 0 || g.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
       if (!(g.length > 0)) fail(file, prefix + "length", "a gap is longer than 0");
       const json& side = (*gp)[i].contains("side") ? (*gp)[i]["side"] : json();
@@ -151,17 +178,17 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
   if (j.contains("grid")) {
     const json& g = j["grid"];
     if (!g.is_object()) fail(file, "grid", "expected an object");
-    d.gridRows = static_cast<int>(number(g, "rows", static_cast<float>(d.gridRows), file, "grid."));
-    d.gridSpacing = number(g, "spacing", d.gridSpacing, file, "grid.");
-    d.gridLateral = number(g, "lateral", d.gridLateral, file, "grid.");
+    d.gridRows = integer(g, "rows", d.gridRows, file, "grid.", 1, 50);
+    d.gridSpacing = number(g, "spacing", d.gridSpacing, file, "grid.", false, 1, 100);
+    d.gridLateral = number(g, "lateral", d.gridLateral, file, "grid.", false, 0, 30);
   }
   if (j.contains("scenery")) {
     const json& s = j["scenery"];
     if (!s.is_object()) fail(file, "scenery", "expected an object");
-    d.trees = static_cast<int>(number(s, "trees", 0, file, "scenery."));
-    d.rocks = static_cast<int>(number(s, "rocks", 0, file, "scenery."));
-    d.scenerySeed = static_cast<int>(number(s, "seed", 1, file, "scenery."));
-    d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.");
+    d.trees = integer(s, "trees", 0, file, "scenery.", 0, MaxSceneryItems);
+    d.rocks = integer(s, "rocks", 0, file, "scenery.", 0, MaxSceneryItems);
+    d.scenerySeed = integer(s, "seed", 1, file, "scenery.", -1000000, 1000000);
+    d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.", false, 0, 100);
   }
   for (auto& [key, value] : j.items()) {
     static const char* known[] = {"name",   "width",   "wallHeight", "waypointSpacing",
@@ -177,6 +204,7 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
 
 TrackDescription TrackDescription::load(const std::string& name) {
   std::string rel = "tracks/" + name + ".json";
+  if (name.empty()) throw ContentError(rel + ": cannot read the file (no track named)");
   return parse(readTextFile(Assets::pathOf(rel), rel), rel);
 }
 
@@ -203,6 +231,10 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
     }
   }
   length_ = s + math::distance(dense.back().p, dense.front().p);
+  if (!(length_ <= MaxLapLength))
+    fail(d.file, "points",
+         "the lap is " + shown(length_) + " units long; a lap is at most " + shown(MaxLapLength) +
+             " units (the collision tree of a longer road is not exact)");
   int count = std::max(8, static_cast<int>(std::round(length_ / step)));
   samples_.reserve(count);
   std::vector<float> banks;

@@ -5,6 +5,8 @@
 // sampled centre line with its frames, the road, kerb and wall meshes, the waypoint places
 // and the grid slots.
 //
+// Numbers are checked against the limits below; a description beyond them is rejected.
+//
 // {
 //   "name": "Harbour Loop",
 //   "width": 16,              default road width (units)
@@ -22,6 +24,7 @@
 //   "scenery": {"trees": 120, "rocks": 30, "seed": 7, "margin": 6}
 // }
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,15 @@
 #include "platform/render/Mesh.hpp"
 
 class MeshBuilder;
+
+// Limits of a description, so that positions stay exact in 32-bit floats, the road's collision
+// tree stays exact and building the track takes a bounded time.
+constexpr float WorldBound = 100000;     // Largest |x| and |z| of a control point, units.
+constexpr float MaxTrackHeight = 10000;  // Largest |y| of a control point.
+constexpr float MaxLapLength = 50000;    // Longest lap along the centre line.
+constexpr size_t MaxTrackPoints = 2000;  // Most control points.
+constexpr size_t MaxTrackMarks = 1000;   // Most pickups, gaps or triggers (each list).
+constexpr int MaxSceneryItems = 2000;    // Most trees, and most rocks.
 
 struct TrackPoint {
   math::Vec3 position;  // Control point on the centre line (y is the road height).
@@ -105,7 +117,8 @@ struct TrackVolume {
 class TrackLayout {
  public:
   // Samples the closed centre line every `step` units. Throws ContentError "FILE: field F:
-  // what" for pickups off the road and fall-out zones beside no gap.
+  // what" for a lap longer than MaxLapLength, pickups off the road and fall-out zones beside
+  // no gap.
   explicit TrackLayout(const TrackDescription& d, float step = 2.0f);
 
   const TrackDescription& description() const { return desc_; }

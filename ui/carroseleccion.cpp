@@ -5,9 +5,10 @@
 #include "platform/store/SavedStore.hpp"
 #include "race/names.hpp"
 
-static const bool registered = registerType<carroseleccion>(
-    "carroseleccion",
-    [](TypeBuilder<carroseleccion>& t) { t.field("carronumero", &carroseleccion::carronumero); });
+static const bool registered =
+    registerType<carroseleccion>("carroseleccion", [](TypeBuilder<carroseleccion>& t) {
+      t.field("carronumero", &carroseleccion::carronumero).atLeast(0);
+    });
 
 void carroseleccion::startUpStep() {
   sceneObject().setActive(engine().store().getInt(names::Car, names::CarDefault) == carronumero);

@@ -1,13 +1,11 @@
 #include "platform/audio/AudioClip.hpp"
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/audio/decoders.hpp"
 #include "platform/core/Assets.hpp"
+#include "platform/core/json_file.hpp"
 #include "platform/core/log.hpp"
 
 namespace {
@@ -55,17 +53,9 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path) {
   const std::string name = path.string();
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) throw ContentError(name + ": cannot open (" + std::strerror(errno) + ")");
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  bool readError = std::ferror(file) != 0;
-  std::fclose(file);
-  if (readError) throw ContentError(name + ": read error");
-  return decode(bytes, name);
+  // Bounded like every content file: regular files only, at most MaxContentFileBytes.
+  const std::string data = readTextFile(path, name);
+  return decode(std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()), name);
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(std::span<const uint8_t> bytes,

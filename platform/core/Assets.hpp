@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
@@ -47,11 +48,17 @@ class Assets {
     auto loader = loaders().find(std::type_index(typeid(T)));
     if (loader == loaders().end())
       throw ContentError("no loader for the asset type of '" + name + "'");
-    auto asset = loader->second(*this, name);
+    std::shared_ptr<void> asset;
+    try {
+      asset = loader->second(*this, name);
+    } catch (const std::bad_alloc&) {
+      throw ContentError(name + ": out of memory while loading it");
+    }
     cache_[key] = asset;
     return std::static_pointer_cast<T>(asset);
   }
-  // Like get, but null instead of an exception when the asset is missing.
+  // Like get, but null instead of an exception when the asset is missing (for assets the
+  // caller can truly do without; a missing required asset is an error for get to report).
   template <class T>
   std::shared_ptr<T> find(const std::string& name) {
     try {

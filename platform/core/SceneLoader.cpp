@@ -2,7 +2,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <new>
 #include <set>
 
 #include "platform/core/Engine.hpp"
@@ -59,27 +62,56 @@ const BuildEntry& SceneLoader::entry(int index) const {
   return build_[index];
 }
 
+namespace {
+
+// JSON nesting of a scene or prefab file: two levels per object ("children": [...]) and a
+// field value at the deepest one.
+constexpr int SceneJsonDepth = 2 * MaxObjectDepth + MaxJsonDepth + 8;
+
+// Lists and objects nested in `value`, 0 for a number or text.
+int nestingOf(const json& value) {
+  int deepest = 0;
+  if (value.is_structured())
+    for (const json& v : value) deepest = std::max(deepest, nestingOf(v));
+  return value.is_structured() ? deepest + 1 : 0;
+}
+
+}  // namespace
+
+// What one parse shares across its objects: the prefab files read so far and the objects made.
+struct SceneLoader::Expansion {
+  std::map<std::string, json> prefabs;
+  size_t objects = 0;
+};
+
 SceneBlueprint SceneLoader::parse(const std::string& sceneName,
                                   const std::filesystem::path& file) const {
   std::filesystem::path full = file.is_absolute() ? file : Assets::contentRoot() / file;
-  return parseText(sceneName, readTextFile(full, file.string()), file.string());
+  try {
+    return parseText(sceneName, readTextFile(full, file.string()), file.string());
+  } catch (const std::bad_alloc&) {
+    throw ContentError(file.string() + ": out of memory while loading the scene");
+  }
 }
 
 SceneBlueprint SceneLoader::parseText(const std::string& sceneName, const std::string& text,
                                       const std::string& file) const {
-  json j = parseJsonText(text, file);
+  json j = parseJsonText(text, file, SceneJsonDepth);
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file + ": expected {\"objects\": [...]}");
   SceneBlueprint bp;
   bp.name = sceneName;
   bp.file = file;
   bp.objects = json::array();
-  for (const json& o : j["objects"]) bp.objects.push_back(expandObject(o, file, "", 0));
+  Expansion expansion;
+  for (const json& o : j["objects"])
+    bp.objects.push_back(expandObject(o, file, "", 0, 1, expansion));
   return bp;
 }
 
 json SceneLoader::expandObject(const json& object, const std::string& file,
-                               const std::string& parentPath, int depth) const {
+                               const std::string& parentPath, int prefabDepth, int level,
+                               Expansion& expansion) const {
   if (!object.is_object()) fail(file, parentPath, "an object entry must be a JSON object");
   std::string name = object.value("name", object.contains("prefab") && object["prefab"].is_string()
                                               ? object["prefab"].get<std::string>()
@@ -89,15 +121,36 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
   std::string path = parentPath + "/" + name;
   for (auto& [key, value] : object.items())
     if (!ObjectKeys.count(key)) fail(file, path, "unknown key \"" + key + "\"");
+  if (level > MaxObjectDepth)
+    fail(file, path,
+         "objects nest deeper than " + std::to_string(MaxObjectDepth) +
+             " levels; flatten the tree (\"children\" inside \"children\")");
+  if (++expansion.objects > MaxSceneObjects)
+    fail(file, path,
+         "the scene expands to more than " + std::to_string(MaxSceneObjects) +
+             " objects (prefabs included)");
+  auto children = [&](json& into) {
+    if (!object.contains("children")) return;
+    if (!object["children"].is_array()) fail(file, path, "field \"children\": expected a list");
+    for (const json& ch : object["children"])
+      into.push_back(expandObject(ch, file, path, prefabDepth, level + 1, expansion));
+  };
 
   json out = json::object();
   if (object.contains("prefab")) {
     if (!object["prefab"].is_string()) fail(file, path, "field \"prefab\": expected a prefab name");
-    if (depth > 16) fail(file, path, "prefabs nest too deeply (a prefab includes itself?)");
+    if (prefabDepth > 16) fail(file, path, "prefabs nest too deeply (a prefab includes itself?)");
     std::string prefabFile = "prefabs/" + object["prefab"].get<std::string>() + ".json";
-    json pj = readJsonFile(Assets::contentRoot() / prefabFile, prefabFile);
+    auto cached = expansion.prefabs.find(prefabFile);
+    if (cached == expansion.prefabs.end())
+      cached = expansion.prefabs
+                   .emplace(prefabFile, readJsonFile(Assets::contentRoot() / prefabFile, prefabFile,
+                                                     SceneJsonDepth))
+                   .first;
     // The prefab's own entries are checked against the prefab's file.
-    out = expandObject(pj, prefabFile, "", depth + 1);
+    out = expandObject(cached->second, prefabFile, "", prefabDepth + 1, level, expansion);
+    // The prefab's root and this instance are one object.
+    --expansion.objects;
     // The instance's own entries override the prefab's root.
     for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"})
       if (object.contains(key)) out[key] = object[key];
@@ -125,13 +178,12 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
         }
       }
     }
-    if (object.contains("children")) {
-      if (!object["children"].is_array()) fail(file, path, "field \"children\": expected a list");
-      for (const json& ch : object["children"])
-        out["children"].push_back(expandObject(ch, file, path, depth));
-    }
+    children(out["children"]);
   } else {
-    out = object;
+    // Everything but the children, which are expanded once each below: copying the subtree at
+    // every level would cost time and memory by the square of the depth.
+    for (auto& [key, value] : object.items())
+      if (key != "children" && key != "components") out[key] = value;
     out["name"] = name;
     json comps = json::array();
     if (object.contains("components")) {
@@ -140,17 +192,12 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
       for (const json& c : object["components"]) {
         json copy = c;
         copy["file"] = file;
-        comps.push_back(copy);
+        comps.push_back(std::move(copy));
       }
     }
-    out["components"] = comps;
-    json children = json::array();
-    if (object.contains("children")) {
-      if (!object["children"].is_array()) fail(file, path, "field \"children\": expected a list");
-      for (const json& ch : object["children"])
-        children.push_back(expandObject(ch, file, path, depth));
-    }
-    out["children"] = children;
+    out["components"] = std::move(comps);
+    out["children"] = json::array();
+    children(out["children"]);
   }
 
   // Types and field names are known without the engine, so they are checked here, off the
@@ -170,8 +217,13 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
       fail(cfile, path, type + ": field \"enabled\": expected true or false");
     if (c.contains("fields")) {
       if (!c["fields"].is_object()) fail(cfile, path, type + ": \"fields\" must be an object");
-      for (auto& [k, v] : c["fields"].items())
+      for (auto& [k, v] : c["fields"].items()) {
         if (!info->field(k)) fail(cfile, path, type + ": unknown field \"" + k + "\"");
+        if (nestingOf(v) > MaxJsonDepth)
+          fail(cfile, path,
+               "field \"" + type + "." + k + "\": the value nests deeper than " +
+                   std::to_string(MaxJsonDepth) + " levels of lists and objects");
+      }
     }
   }
   return out;
@@ -249,7 +301,11 @@ std::unique_ptr<Scene> SceneLoader::instantiate(const SceneBlueprint& bp, int bu
   } catch (...) {
     engine_.holdCreation_ = false;
     for (auto& r : scene->roots) engine_.detachFromRegistry(*r);
-    throw;
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw ContentError(ctx.file + ": out of memory while loading the scene");
+    }
   }
   engine_.holdCreation_ = false;
   return scene;

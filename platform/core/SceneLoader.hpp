@@ -19,6 +19,9 @@
 // Field values: numbers, true/false, texts, [x, y, z] vectors, colours "#RRGGBB", object
 // references as paths ("/_WayPoints", or "Body/Wheel" relative to the file's roots), asset
 // references by name.
+// Limits: objects nest at most MaxObjectDepth deep (prefabs included), a scene expands to at
+// most MaxSceneObjects objects, and a field value nests at most MaxJsonDepth lists and objects
+// deep. Expanding costs time and memory in proportion to the expanded tree.
 
 #include <atomic>
 #include <filesystem>
@@ -34,6 +37,11 @@ class Engine;
 class SceneObject;
 struct Scene;
 class LoadContext;
+
+// Deepest object tree of a scene or prefab, counting from a root object as 1.
+constexpr int MaxObjectDepth = 256;
+// Most objects one scene or prefab expands to, prefabs included.
+constexpr size_t MaxSceneObjects = 50000;
 
 // One entry of the build list.
 struct BuildEntry {
@@ -114,8 +122,10 @@ class SceneLoader {
   SceneObject& buildObject(const nlohmann::json& o, SceneObject* parent, Scene& scene,
                            LoadContext& ctx, const std::string& parentPath);
   void wake(SceneObject& o);
+  struct Expansion;
   nlohmann::json expandObject(const nlohmann::json& object, const std::string& file,
-                              const std::string& path, int depth) const;
+                              const std::string& path, int prefabDepth, int level,
+                              Expansion& expansion) const;
   Engine& engine_;
   std::vector<BuildEntry> build_;
   std::vector<Request> requests_;

@@ -1,6 +1,8 @@
 #include "platform/core/TypeRegistry.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/Engine.hpp"
 
@@ -45,8 +47,25 @@ void readNumbers(const nlohmann::json& j, LoadContext& c, float* out, size_t n) 
            (j.is_array() ? std::to_string(j.size()) + " entries" : std::string(j.type_name())));
   for (size_t i = 0; i < n; ++i) {
     if (!j[i].is_number()) c.fail("entry " + std::to_string(i) + " is not a number");
-    out[i] = j[i].get<float>();
+    const double d = j[i].get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+      c.fail("entry " + std::to_string(i) + " is too large: it is no finite number");
+    out[i] = static_cast<float>(d);
   }
+}
+
+std::string Range::describe() const {
+  auto text = [](double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%g", v);
+    return std::string(s);
+  };
+  const bool low = std::isfinite(min), high = std::isfinite(max);
+  if (low && high && !minOpen && !maxOpen) return "from " + text(min) + " to " + text(max);
+  std::string out;
+  if (low) out = (minOpen ? "above " : "at least ") + text(min);
+  if (high) out += (low ? " and " : "") + std::string(maxOpen ? "below " : "at most ") + text(max);
+  return out.empty() ? "any number" : out;
 }
 
 void FieldCodec<math::Color>::read(math::Color& v, const nlohmann::json& j, LoadContext& c) {

@@ -19,13 +19,19 @@
 // member's ([basic.start.dynamic]), and the class's header, which defines the member, is
 // included above `registered` in the class's source file.
 
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Assets.hpp"
@@ -98,21 +104,57 @@ struct FieldCodec<bool> {
   static nlohmann::json write(const bool& v) { return v; }
 };
 
+// " does not fit: this field holds whole numbers from MIN to MAX".
+template <class I>
+std::string doesNotFit() {
+  return " does not fit: this field holds whole numbers from " +
+         std::to_string(std::numeric_limits<I>::min()) + " to " +
+         std::to_string(std::numeric_limits<I>::max());
+}
+
+// The integer `j` holds, when it fits I; fails naming the value and I's range otherwise (a
+// value that does not fit is never wrapped round). An unsigned 32- or 64-bit field also takes
+// the negative numbers of its signed twin, as the same bits: masks are written -257 for "all
+// but bit 8".
+template <class I>
+I readInteger(const nlohmann::json& j, LoadContext& c) {
+  if (!j.is_number_integer()) c.fail(std::string("expected an integer, got ") + j.type_name());
+  if (j.is_number_unsigned()) {
+    if (!std::in_range<I>(j.get<uint64_t>())) c.fail(j.dump() + doesNotFit<I>());
+    return static_cast<I>(j.get<uint64_t>());
+  }
+  const int64_t n = j.get<int64_t>();
+  if constexpr (std::is_unsigned_v<I> && sizeof(I) >= 4) {
+    if (!std::in_range<std::make_signed_t<I>>(n)) c.fail(j.dump() + doesNotFit<I>());
+    return static_cast<I>(static_cast<std::make_signed_t<I>>(n));
+  } else {
+    if (!std::in_range<I>(n)) c.fail(j.dump() + doesNotFit<I>());
+    return static_cast<I>(n);
+  }
+}
+
+// The number `j` holds as an F; fails unless it is a number that stays finite as an F (1e39
+// would become an infinite float).
+template <class F>
+F readFinite(const nlohmann::json& j, LoadContext& c) {
+  if (!j.is_number()) c.fail(std::string("expected a number, got ") + j.type_name());
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+    c.fail((std::isfinite(d) ? j.dump() : std::string("the number")) +
+           " is too large: this field holds finite numbers up to " +
+           nlohmann::json(std::numeric_limits<F>::max()).dump());
+  return static_cast<F>(d);
+}
+
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
-  static void read(I& v, const nlohmann::json& j, LoadContext& c) {
-    if (!j.is_number_integer()) c.fail(std::string("expected an integer, got ") + j.type_name());
-    v = j.get<I>();
-  }
+  static void read(I& v, const nlohmann::json& j, LoadContext& c) { v = readInteger<I>(j, c); }
   static nlohmann::json write(const I& v) { return v; }
 };
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-  static void read(F& v, const nlohmann::json& j, LoadContext& c) {
-    if (!j.is_number()) c.fail(std::string("expected a number, got ") + j.type_name());
-    v = j.get<F>();
-  }
+  static void read(F& v, const nlohmann::json& j, LoadContext& c) { v = readFinite<F>(j, c); }
   static nlohmann::json write(const F& v) { return v; }
 };
 
@@ -129,7 +171,12 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void read(E& v, const nlohmann::json& j, LoadContext& c) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+      const int n = readInteger<int>(j, c);
+      // With names, only a named value; without, any value of the underlying type.
+      bool known = EnumNames<E>::names.empty();
+      for (auto& [name, value] : EnumNames<E>::names) known = known || value == n;
+      if (!known) c.fail(std::to_string(n) + " is not one of the values " + namesOf());
+      v = static_cast<E>(n);
       return;
     }
     if (j.is_string()) {
@@ -141,6 +188,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
       c.fail("unknown value \"" + j.get<std::string>() + "\"");
     }
     c.fail(std::string("expected a name or an integer, got ") + j.type_name());
+  }
+  // "Circuito (0), Survival (1)".
+  static std::string namesOf() {
+    std::string out;
+    for (auto& [name, value] : EnumNames<E>::names)
+      out += (out.empty() ? "" : ", ") + name + " (" + std::to_string(value) + ")";
+    return out;
   }
   static nlohmann::json write(const E& v) {
     for (auto& [name, value] : EnumNames<E>::names)
@@ -277,11 +331,62 @@ void FieldCodec<std::shared_ptr<A>>::read(std::shared_ptr<A>& v, const nlohmann:
   }
 }
 
+// The values a number field accepts: from `min` to `max`, each end included unless marked
+// open. Every number of a vector or list field must lie in it.
+struct Range {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  bool minOpen = false;  // `min` itself is refused (time limits above 0).
+  bool maxOpen = false;
+
+  // True when `v` lies in the range.
+  bool contains(double v) const {
+    return (minOpen ? v > min : v >= min) && (maxOpen ? v < max : v <= max);
+  }
+  // "at least 1", "above 0", "from 0 to 99": what the error line says of the range.
+  std::string describe() const;
+};
+
+// Field types made of numbers, which may take a range: numbers, vectors, lists of them.
+template <class V>
+struct NumberField : std::bool_constant<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>> {};
+template <>
+struct NumberField<math::Vec2> : std::true_type {};
+template <>
+struct NumberField<math::Vec3> : std::true_type {};
+template <class E, class A>
+struct NumberField<std::vector<E, A>> : NumberField<E> {};
+
+// Calls `f(number, where)` for every number of a NumberField value: the value itself (where
+// ""), each coordinate of a vector ("[1]"), each entry of a list ("[3]", "[3][0]").
+template <class V, class Fn>
+void forEachNumber(const V& v, Fn&& f) {
+  if constexpr (std::is_arithmetic_v<V>) {
+    f(static_cast<double>(v), std::string());
+  } else if constexpr (std::is_same_v<V, math::Vec2>) {
+    f(v.x, std::string("[0]"));
+    f(v.y, std::string("[1]"));
+  } else if constexpr (std::is_same_v<V, math::Vec3>) {
+    f(v.x, std::string("[0]"));
+    f(v.y, std::string("[1]"));
+    f(v.z, std::string("[2]"));
+  } else {
+    for (size_t i = 0; i < v.size(); ++i)
+      forEachNumber(
+          v[i], [&](double n, const std::string& at) { f(n, "[" + std::to_string(i) + "]" + at); });
+  }
+}
+
 // One designer-set field of a registered class.
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  // The accepted values, checked by `read`; unset when any value of the type will do.
+  std::optional<Range> range;
+  // Fails through the context unless every number of the field's value lies in the range;
+  // null for fields with no numbers.
+  std::function<void(const Component&, const Range&, LoadContext&)> checkRange;
 };
 
 // One class-wide field, exposed to traces.
@@ -415,15 +520,49 @@ class TypeBuilder {
   // A designer-set field; its default is the member's initialiser.
   template <class V>
   TypeBuilder& field(const std::string& name, V T::*member) {
-    info_.fields.push_back(
-        FieldInfo{name,
-                  [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                    FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
-                  },
-                  [member](const Component& c) {
-                    return FieldCodec<V>::write(static_cast<const T&>(c).*member);
-                  }});
+    FieldInfo f{name,
+                [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                  FieldCodec<V>::read(static_cast<T&>(c).*member, j, ctx);
+                },
+                [member](const Component& c) {
+                  return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+                },
+                std::nullopt,
+                {}};
+    if constexpr (NumberField<V>::value)
+      f.checkRange = [member](const Component& c, const Range& r, LoadContext& ctx) {
+        forEachNumber(static_cast<const T&>(c).*member, [&](double n, const std::string& at) {
+          if (r.contains(n)) return;
+          if (!at.empty()) ctx.field += at;
+          char shown[32];
+          std::snprintf(shown, sizeof shown, "%g", n);
+          ctx.fail(std::string(shown) + " is out of range: the value is " + r.describe());
+        });
+      };
+    info_.fields.push_back(std::move(f));
     return *this;
+  }
+  // Limits the field registered last to `range`; a value outside it fails the load with one
+  // line naming the file, object path and field. Only for fields that hold numbers.
+  TypeBuilder& within(Range range) {
+    FieldInfo& f = info_.fields.back();
+    if (!f.checkRange)
+      throw std::logic_error(info_.name + "." + f.name + ": only number fields take a range");
+    f.range = range;
+    f.read = [read = f.read, check = f.checkRange, range](Component& c, const nlohmann::json& j,
+                                                          LoadContext& ctx) {
+      read(c, j, ctx);
+      check(c, range, ctx);
+    };
+    return *this;
+  }
+  // The field registered last accepts `min` to `max`, both included.
+  TypeBuilder& within(double min, double max) { return within(Range{min, max}); }
+  // The field registered last accepts `min` and above.
+  TypeBuilder& atLeast(double min) { return within(Range{min}); }
+  // The field registered last accepts values above `min` only.
+  TypeBuilder& above(double min) {
+    return within(Range{min, std::numeric_limits<double>::infinity(), true});
   }
   // A class-wide field, reset and cleared as classWide does, that traces may name as
   // "Class.field"; its type needs a FieldCodec.

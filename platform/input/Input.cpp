@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 
@@ -67,6 +68,8 @@ std::vector<ScriptedInput::Span> parseInputScript(const std::string& text,
       if (lower(word) == "accel") {
         math::Vec3 a;
         if (!(words >> a.x >> a.y >> a.z)) fail("accel needs three numbers");
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z) || a.length() > 100)
+          fail("accel is at most 100 (in g) along all three axes together");
         span.acceleration = a;
         continue;
       }

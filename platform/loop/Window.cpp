@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -115,6 +116,18 @@ bool Window::writeScreenshot(const std::string& path, std::string& error) const 
     return false;
   }
   return true;
+}
+
+std::string displayProblem() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+#endif
+  return {};
 }
 
 int runWindowed(Engine& engine, const WindowOptions& options) {

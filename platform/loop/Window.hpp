@@ -73,3 +73,7 @@ class Window {
 // Real-time frames advance by the measured time, at most 0.1 s. Returns 0, or 1 with an error
 // logged when the window, the context or the screenshot fails.
 int runWindowed(Engine& engine, const WindowOptions& options);
+// Why no window can open here, in a few words ("no display: neither DISPLAY nor WAYLAND_DISPLAY
+// is set"); empty when a display server may be reached or SDL_VIDEODRIVER names a driver.
+// Callable before SDL is initialised.
+std::string displayProblem();

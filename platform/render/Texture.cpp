@@ -12,6 +12,11 @@
 #define STBI_NO_STDIO
 #include <stb_image.h>
 
+namespace {
+// Largest width or height of a picture file.
+constexpr int MaxTextureSide = 8192;
+}  // namespace
+
 math::Color Texture::pixel(int x, int y) const {
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height * 4)
     return math::Color::clear();
@@ -24,6 +29,13 @@ math::Color Texture::pixel(int x, int y) const {
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
   const std::string data = readTextFile(path);
   int w = 0, h = 0, channels = 0;
+  // The size first: a small file may promise a picture far too large to decode.
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
+                            static_cast<int>(data.size()), &w, &h, &channels) &&
+      (w > MaxTextureSide || h > MaxTextureSide))
+    throw ContentError(path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                       " pixels; pictures are at most " + std::to_string(MaxTextureSide) +
+                       " pixels a side");
   // stb_image keeps no state between calls (we never flip on load), so any thread may decode.
   stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
                                            static_cast<int>(data.size()), &w, &h, &channels, 4);

@@ -36,6 +36,13 @@ std::string ContentDir::write(const std::string& relative, const std::string& te
   return p.string();
 }
 
+void ContentDir::copyFromGame(const std::string& relative) const {
+  std::filesystem::create_directories(path(relative));
+  std::filesystem::copy(
+      std::filesystem::path(RACER_SOURCE_DIR) / "content" / relative, path(relative),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 std::string ContentDir::writePng(const std::string& relative, int width, int height,
                                  const std::vector<uint8_t>& rgba) const {
   const auto p = path(relative);

@@ -21,6 +21,8 @@ class ContentDir {
   // Writes a width x height RGBA picture (top row first) as PNG; returns the full path.
   std::string writePng(const std::string& relative, int width, int height,
                        const std::vector<uint8_t>& rgba) const;
+  // Copies the folder `relative` of the game's own content (content/materials) into the root.
+  void copyFromGame(const std::string& relative) const;
 
  private:
   std::filesystem::path root_;

@@ -51,6 +51,8 @@ struct OvalRaceReport : GameTest {
   OvalRaceReport() {
     content.write("tracks/oval.json", OvalTrack);
     content.write("scenes/pause.json", R"({"objects": []})");
+    // The track's default materials and meshes, which a race cannot do without.
+    for (const char* folder : {"materials", "meshes", "textures"}) content.copyFromGame(folder);
     SceneLoader& loader = engine.sceneLoader();
     loader.setBuildList({BuildEntry{0, "pause", "scenes/pause.json", {}}});
     report = static_cast<RaceReport*>(&engine.addModule(std::make_unique<RaceReport>(engine)));

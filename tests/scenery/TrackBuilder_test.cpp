@@ -35,7 +35,11 @@ struct BuiltTrack : GameTest {
   std::vector<std::string> lines;
   LogSink previous = setLogSink([this](const std::string& l) { lines.push_back(l); });
 
-  BuiltTrack() { content.write("tracks/oval.json", Oval); }
+  BuiltTrack() {
+    content.write("tracks/oval.json", Oval);
+    // The track's default materials and meshes, which a race cannot do without.
+    for (const char* folder : {"materials", "meshes", "textures"}) content.copyFromGame(folder);
+  }
   ~BuiltTrack() override { setLogSink(previous); }
   void load(const std::string& scene) {
     SceneLoader& loader = engine.sceneLoader();

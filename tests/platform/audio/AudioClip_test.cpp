@@ -220,7 +220,7 @@ TEST(WavLoading, MissingFileSaysItCannotBeOpened) {
     AudioClip::load(path);
     ADD_FAILURE() << "loaded a missing file";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), path.string() + ": cannot open (No such file or directory)");
+    EXPECT_EQ(std::string(e.what()), path.string() + ": cannot read the file");
   }
 }
 

@@ -248,7 +248,7 @@ TEST_F(AudioSourceContent, ABadOrMissingClipLogsOneLineAndPlaysSilence) {
                      ": not a sound file this game reads (Format not recognised.); the sound "
                      "stays silent"},
       {"missing", "warning: " + (root / "sounds" / "missing.wav").string() +
-                      ": cannot open (No such file or directory); the sound stays silent"},
+                      ": cannot read the file; the sound stays silent"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;
