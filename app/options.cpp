@@ -45,11 +45,16 @@ looks around, the arrows or WASD fly; F1 again goes back to the game's view.
 Input file: one span per line, '#' starts a comment.
   FIRST-LAST KEY [KEY ...]   hold the keys from frame FIRST to LAST, both included (from 0)
   FIRST-LAST accel X Y Z     device acceleration in g over those frames
+  FIRST-LAST tap X Y         press the screen at X, Y (fractions of the window's width and
+                             height, 0 to 1, from the top-left corner) from frame FIRST, hold
+                             the touch and the mouse button ("Fire1") through LAST and release
+                             on the next frame, in a window as headless; taps may not overlap
   Keys: Up Down Left Right X Escape Space Return Backspace Tab F1 F3 F4 F11 A D S W
 Example:
   0-179 Left
   180-400 Right X
   200-260 accel 0.4 -0.9 0
+  500-505 tap 0.95 0.06
 
 Balancing run of a whole race:
   racer --headless --autopilot --scene HarbourCircuit --frames 20000 --report

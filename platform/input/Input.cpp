@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/core/Engine.hpp"
 
 namespace {
 const char* const KeyNames[] = {"None",  "Up",     "Down",      "Left", "Right", "X",  "Escape",
@@ -16,6 +19,21 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
+
+// Reads the next word as a finite number; false if it is missing or not entirely a number.
+bool readNumber(std::istringstream& words, float& out) {
+  std::string word;
+  if (!(words >> word)) return false;
+  char* end = nullptr;
+  out = std::strtof(word.c_str(), &end);
+  return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+// A tap's frames and the line it came from, to find overlapping taps.
+struct TapLine {
+  uint64_t first, last;
+  int line;
+};
 }  // namespace
 
 const char* keyName(Key k) {
@@ -33,6 +51,7 @@ Key keyFromName(const std::string& name) {
 std::vector<ScriptedInput::Span> parseInputScript(const std::string& text,
                                                   const std::string& fileName) {
   std::vector<ScriptedInput::Span> spans;
+  std::vector<TapLine> taps;
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -73,11 +92,27 @@ std::vector<ScriptedInput::Span> parseInputScript(const std::string& text,
         span.acceleration = a;
         continue;
       }
+      if (lower(word) == "tap") {
+        if (span.tap) fail("one tap per line");
+        math::Vec2 p;
+        if (!readNumber(words, p.x) || !readNumber(words, p.y))
+          fail("tap needs two numbers, X and Y");
+        if (p.x < 0 || p.x > 1 || p.y < 0 || p.y > 1)
+          fail("tap X and Y are fractions of the screen, from 0 to 1");
+        for (const TapLine& t : taps)
+          if (span.first <= t.last && t.first <= span.last)
+            fail("tap overlaps the tap of line " + std::to_string(t.line) +
+                 " (one press at a time)");
+        taps.push_back({span.first, span.last, lineNo});
+        span.tap = p;
+        continue;
+      }
       Key k = keyFromName(word);
       if (k == Key::None) fail("unknown key \"" + word + "\"");
       span.keys.push_back(k);
     }
-    if (span.keys.empty() && !span.acceleration) fail("a span needs keys or accel");
+    if (span.keys.empty() && !span.acceleration && !span.tap)
+      fail("a span needs keys, accel or tap");
     spans.push_back(std::move(span));
   }
   return spans;
@@ -87,12 +122,38 @@ void ScriptedInput::poll(uint64_t frame, InputState& state) {
   state.keys.reset();
   state.fire1 = false;
   state.acceleration = {0, -1, 0};
+  state.mouseHeld = false;
+  state.touches.clear();
+  const Span* pressing = nullptr;  // The tap held in this frame.
+  const Span* lifting = nullptr;   // The tap that ended in the frame before.
   for (const Span& s : spans_) {
+    if (s.tap && frame > 0 && s.last == frame - 1) lifting = &s;
     if (frame < s.first || frame > s.last) continue;
     for (Key k : s.keys) state.set(k, true);
     if (s.acceleration) state.acceleration = *s.acceleration;
+    if (s.tap) pressing = &s;
   }
   state.fire1 = state.held(Key::Space) || state.held(Key::Return);
+  if (!pressing && !lifting) return;
+
+  Engine& engine = engine_ ? *engine_ : Engine::current();
+  const math::Vec2 screen = engine.screenSize();
+  auto pixel = [&](const Span& s) { return math::Vec2{s.tap->x * screen.x, s.tap->y * screen.y}; };
+  // The lift goes first, so a press starting right after it is a new press.
+  if (lifting) {
+    const math::Vec2 at = pixel(*lifting);
+    state.touches.push_back(Touch{0, at, false, true});
+    state.mousePosition = at;
+    engine.queueGuiEvent(GuiEvent{GuiEventKind::MouseUp, at, 0, false});
+  }
+  if (pressing) {
+    const math::Vec2 at = pixel(*pressing);
+    const bool began = frame == pressing->first;
+    state.touches.push_back(Touch{0, at, began, false});
+    state.mousePosition = at;
+    state.mouseHeld = true;
+    if (began) engine.queueGuiEvent(GuiEvent{GuiEventKind::MouseDown, at, 0, false});
+  }
 }
 
 void Input::beginFrame(uint64_t frame) {

@@ -18,6 +18,8 @@
 
 #include "platform/math/math.hpp"
 
+class Engine;
+
 enum class Key {
   None,
   Up,
@@ -77,25 +79,45 @@ class InputSource {
   virtual void poll(uint64_t frame, InputState& state) = 0;
 };
 
-// Reads held keys over frame ranges from a text file; see parseInputScript for the format.
+// Reads held keys and presses over frame ranges from a text file; see parseInputScript for the
+// format. A tap holds the mouse, acting as touch 0, at its point as a real press would: on
+// frame FIRST the touch begins and a MouseDown GUI event is queued; through LAST the mouse
+// position is there and the mouse (so "Fire1") is held; on frame LAST + 1 the touch is reported
+// once as ended, a MouseUp GUI event is queued and the mouse is no longer held.
 class ScriptedInput : public InputSource {
  public:
-  // One held span: keys held from frame `first` to frame `last`, both included.
+  // One span: keys held from frame `first` to frame `last`, both included, with optionally a
+  // device acceleration and a tap.
   struct Span {
+    // An empty span at frame 0.
+    Span() = default;
+    // Keys (and optionally an acceleration and a tap) from frame `from` to `to`, both included.
+    Span(uint64_t from, uint64_t to, std::vector<Key> held,
+         std::optional<math::Vec3> accel = std::nullopt,
+         std::optional<math::Vec2> pressAt = std::nullopt)
+        : first(from), last(to), keys(std::move(held)), acceleration(accel), tap(pressAt) {}
     uint64_t first = 0, last = 0;
     std::vector<Key> keys;
     std::optional<math::Vec3> acceleration;
+    std::optional<math::Vec2> tap;  // Pressed point as fractions (0..1) of the screen size.
   };
-  explicit ScriptedInput(std::vector<Span> spans) : spans_(std::move(spans)) {}
+  // `engine` receives the taps' GUI events and gives the screen size that places them; null
+  // uses the current engine when a tap comes.
+  explicit ScriptedInput(std::vector<Span> spans, Engine* engine = nullptr)
+      : spans_(std::move(spans)), engine_(engine) {}
   void poll(uint64_t frame, InputState& state) override;
 
  private:
   std::vector<Span> spans_;
+  Engine* engine_;
 };
 
 // Parses an input script. One span per line; '#' starts a comment:
 //   FIRST-LAST KEY [KEY ...]        keys held from frame FIRST to LAST inclusive (0-based)
 //   FIRST-LAST accel X Y Z          device acceleration in g over those frames
+//   FIRST-LAST tap X Y              a press held at X, Y (fractions 0..1 of the screen width
+//                                   and height from the top-left corner) over those frames
+// A line may combine keys, one accel and one tap; taps may not overlap in frames.
 // Throws std::runtime_error("file:line: ...") on a malformed line.
 std::vector<ScriptedInput::Span> parseInputScript(const std::string& text,
                                                   const std::string& fileName);
