@@ -264,14 +264,17 @@ class Salvage {
   std::vector<Salvaged> rows;
 
  private:
-  // About a second of reading at most, far more than any store the game writes needs.
-  static constexpr int BudgetTicks = 100000;
+  // A fraction of a second of reading at most, and enough fresh starts to step over dozens of
+  // damaged pages: far more than any store the game writes needs.
+  static constexpr int BudgetTicks = 20000;
+  static constexpr int MaxStarts = 4096;
 
   static int outOfBudget(void* self) { return ++static_cast<Salvage*>(self)->ticks_ > BudgetTicks; }
+  bool outOfStarts() { return ++starts_ > MaxStarts; }
 
   void readByRowid() {
     int64_t from = std::numeric_limits<int64_t>::min();
-    for (;;) {
+    while (!outOfStarts()) {
       sqlite3_bind_int64(scan_, 1, from);
       int rc;
       bool last = false;
@@ -295,30 +298,40 @@ class Salvage {
     }
   }
 
-  // True when a read starting at `rowid` gets its first row, or finds there is none.
+  // True when a read starting at `rowid` gets a first row in order, or finds there is none.
   bool readableFrom(int64_t rowid) {
     sqlite3_bind_int64(scan_, 1, rowid);
     int rc = sqlite3_step(scan_);
+    bool readable =
+        rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(scan_, 0) >= rowid);
     sqlite3_reset(scan_);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    return readable;
   }
 
   // The first rowid after `from` where reading works again: leaps ahead until it does, then
   // narrows the leap down to where the unreadable rows end.
   std::optional<int64_t> nextReadable(int64_t from) {
+    // Rowids span the whole 64-bit range, so the gaps between them are counted unsigned.
+    auto gap = [](int64_t low, int64_t high) {
+      return static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+    };
+    auto ahead = [](int64_t at, uint64_t by) {
+      return static_cast<int64_t>(static_cast<uint64_t>(at) + by);
+    };
     int64_t bad = from;
     uint64_t leap = 1;
     int64_t good;
     for (;;) {
-      if (static_cast<uint64_t>(std::numeric_limits<int64_t>::max() - bad) < leap) return {};
-      good = bad + static_cast<int64_t>(leap);
+      if (gap(bad, std::numeric_limits<int64_t>::max()) < leap) return {};
+      good = ahead(bad, leap);
+      if (outOfStarts() || ticks_ > BudgetTicks) return {};
       if (readableFrom(good)) break;
-      if (ticks_ > BudgetTicks) return {};
       bad = good;
       leap *= 2;
     }
-    while (good - bad > 1) {
-      int64_t mid = bad + (good - bad) / 2;
+    while (gap(bad, good) > 1) {
+      if (outOfStarts()) return {};
+      int64_t mid = ahead(bad, gap(bad, good) / 2);
       (readableFrom(mid) ? good : bad) = mid;
     }
     return good;
@@ -343,6 +356,7 @@ class Salvage {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* scan_ = nullptr;
   int ticks_ = 0;
+  int starts_ = 0;
 };
 
 // Writes `rows` through the store's upsert `put` in one transaction; returns how many keys

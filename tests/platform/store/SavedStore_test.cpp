@@ -474,13 +474,13 @@ uint64_t varint(const std::string& bytes, size_t& at) {
   return v;
 }
 
-// The middle one of the table's leaf pages, with the rowids of the rows it holds; the page is
-// then overwritten with noise.
+// One of the table's leaf pages overwritten with noise, with the rowids of the rows it held.
 struct DamagedPage {
   std::string bytes;
   std::vector<int64_t> rowids;
 };
-DamagedPage damageOneLeafPage(std::string bytes) {
+enum class Leaf { First, Middle, Last };
+DamagedPage damageOneLeafPage(std::string bytes, Leaf which = Leaf::Middle) {
   size_t pageSize = bigEndian(bytes, 16, 2);
   if (pageSize == 1) pageSize = 65536;
   std::vector<size_t> leaves;
@@ -489,7 +489,9 @@ DamagedPage damageOneLeafPage(std::string bytes) {
     if (bytes[start] == 0x0d) leaves.push_back(start);
   }
   EXPECT_GE(leaves.size(), 3u);
-  size_t page = leaves[leaves.size() / 2];
+  size_t page = which == Leaf::First  ? leaves.front()
+                : which == Leaf::Last ? leaves.back()
+                                      : leaves[leaves.size() / 2];
   DamagedPage damaged;
   for (unsigned cell = 0; cell < bigEndian(bytes, page + 3, 2); ++cell) {
     size_t at = page + bigEndian(bytes, page + 8 + 2 * cell, 2);
@@ -508,9 +510,13 @@ TEST(SavedStore, ADamagedStoreKeepsEveryKeyThatCanStillBeRead) {
   constexpr int KeyCount = 3000;
   TempDir bytesDir;
   const std::string intact = manyKeysBytes(bytesDir, KeyCount);
-  const DamagedPage onePage = damageOneLeafPage(intact);
-  auto onDamagedPage = [&](int i) {
-    return std::find(onePage.rowids.begin(), onePage.rowids.end(), i + 1) != onePage.rowids.end();
+  const DamagedPage first = damageOneLeafPage(intact, Leaf::First);
+  const DamagedPage middle = damageOneLeafPage(intact, Leaf::Middle);
+  const DamagedPage last = damageOneLeafPage(intact, Leaf::Last);
+  auto notOn = [](const DamagedPage& page) {
+    return [&page](int i) {
+      return std::find(page.rowids.begin(), page.rowids.end(), i + 1) == page.rowids.end();
+    };
   };
   struct Case {
     const char* what;
@@ -519,7 +525,9 @@ TEST(SavedStore, ADamagedStoreKeepsEveryKeyThatCanStillBeRead) {
     std::function<bool(int)> kept;
   };
   const Case cases[] = {
-      {"a store with one damaged page", onePage.bytes, [&](int i) { return !onDamagedPage(i); }},
+      {"a store with its first table page damaged", first.bytes, notOn(first)},
+      {"a store with one damaged page", middle.bytes, notOn(middle)},
+      {"a store with its last table page damaged", last.bytes, notOn(last)},
       {"a store cut off half-way", intact.substr(0, intact.size() / 2), {}},
       {"not a database", "my progress, please keep it\n", [](int) { return false; }},
       {"random bytes", randomBytes(8192), [](int) { return false; }},
@@ -541,7 +549,9 @@ TEST(SavedStore, ADamagedStoreKeepsEveryKeyThatCanStillBeRead) {
     int present = 0;
     for (int i = 0; i < KeyCount; ++i) {
       std::string key = "Key" + std::to_string(i);
-      if (c.kept) EXPECT_EQ(store.hasKey(key), c.kept(i)) << key;
+      if (c.kept) {
+        EXPECT_EQ(store.hasKey(key), c.kept(i)) << key;
+      }
       if (!store.hasKey(key)) continue;
       ++present;
       if (i % 3 == 0) {
@@ -560,7 +570,9 @@ TEST(SavedStore, ADamagedStoreKeepsEveryKeyThatCanStillBeRead) {
                 std::string::npos)
           << printed;
     }
-    if (!c.kept) EXPECT_GT(present, 0);
+    if (!c.kept) {
+      EXPECT_GT(present, 0);
+    }
   }
 }
 
