@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential clang cmake ninja-build pkg-config clang-format
+  libclang-rt-14-dev
   libsdl2-dev libepoxy-dev libopenal-dev libsndfile1-dev libvorbis-dev libbullet-dev libsqlite3-dev
   nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core libgl1-mesa-dri xvfb xauth sox

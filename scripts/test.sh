@@ -2,7 +2,8 @@
 # Installs what the project needs, builds it and runs every test: once in a normal build
 # (including the window and screenshot tests under a virtual X server), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds once with Clang, which
-# catches what GCC lets through.
+# catches what GCC lets through. Last, every fuzz target replays its regression inputs and
+# fuzzes for 15 seconds (fuzz/run.sh; the README says how to fuzz for longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -17,3 +18,5 @@ CC=clang CXX=clang++ ./scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug
 ./scripts/build.sh build-asan -DRACER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
+
+./fuzz/run.sh 15

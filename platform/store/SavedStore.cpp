@@ -1,5 +1,6 @@
 #include "platform/store/SavedStore.hpp"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -39,6 +40,10 @@ enum class Problem {
   Unwritable,  // a sound store that this run cannot write to
   Unusable,    // cannot be used, but is not known to be damaged: leave it alone
 };
+
+bool lacksPermission(int err) {
+  return err == EACCES || err == EPERM;
+}
 
 struct Attempt {
   sqlite3* db = nullptr;  // open unless the problem is Damaged or Unusable
@@ -108,8 +113,29 @@ Attempt openFile(const std::string& path) {
     return {nullptr, Problem::Unusable,
             "cannot be created (folder " + folder.string() + ": " + ec.message() + ")"};
   }
+  // Lacking permission says nothing about the file itself: it is left exactly as it is.
   struct stat info;
   bool existed = lstat(path.c_str(), &info) == 0;
+  if (!existed && errno != ENOENT) {
+    int err = errno;
+    std::string cause = lacksPermission(err) ? "a folder on its way cannot be entered: " : "";
+    return {nullptr, Problem::Unusable,
+            "cannot be reached (" + cause + std::strerror(err) + ") and is left untouched"};
+  }
+  std::string dir = folder.empty() ? "." : folder.string();
+  if (existed) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && lacksPermission(errno)) {
+      return {nullptr, Problem::Unusable,
+              "cannot be opened for lack of permission (" + std::string(std::strerror(errno)) +
+                  ") and is left untouched"};
+    }
+    if (fd >= 0) ::close(fd);
+  } else if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    int err = errno;
+    return {nullptr, Problem::Unusable,
+            "cannot be created (folder " + dir + " cannot be written: " + std::strerror(err) + ")"};
+  }
 
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -146,7 +172,6 @@ Attempt openFile(const std::string& path) {
   }
 
   // Journals are made in the folder, so a writable file in a read-only folder is no better.
-  std::string dir = folder.empty() ? "." : folder.string();
   if (sqlite3_db_readonly(db, "main") == 1) return {db, Problem::Unwritable, "is read-only"};
   if (access(dir.c_str(), W_OK | X_OK) != 0) {
     int err = errno;
@@ -183,6 +208,192 @@ std::error_code moveAside(const std::string& path, std::string& aside) {
   }
 }
 
+// One key read back from a damaged store, with its value as lookUp would read it.
+struct Salvaged {
+  std::string key;
+  std::optional<int64_t> ival;
+  std::string sval;
+};
+
+// "file:" address of `path` that opens it as it is, without locks or a look at its journal.
+std::string immutableUri(const std::string& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec);
+  std::string uri = "file://";
+  for (unsigned char c : (ec ? fs::path(path) : absolute).string()) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain || (c != 0 && std::strchr("/._-~", c))) {
+      uri += static_cast<char>(c);
+    } else {
+      constexpr const char* Hex = "0123456789ABCDEF";
+      uri += {'%', Hex[c >> 4], Hex[c & 15]};
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Reads every key of a damaged store that can still be read: row by row in rowid order,
+// stepping over the rows that live on unreadable pages. Leaves the file as it is.
+class Salvage {
+ public:
+  explicit Salvage(const std::string& path) {
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(immutableUri(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) return;
+    // A file shorter than its header claims is read as far as it goes instead of refused.
+    sqlite3_exec(db_, "PRAGMA writable_schema=ON; PRAGMA cell_size_check=ON", nullptr, nullptr,
+                 nullptr);
+    // A file damaged in just the wrong way can send a read round in circles: give up in time.
+    sqlite3_progress_handler(db_, 1000, &Salvage::outOfBudget, this);
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT rowid, key, ival, sval FROM kv WHERE rowid >= ?1 ORDER BY rowid",
+                           -1, &scan_, nullptr) == SQLITE_OK) {
+      readByRowid();
+    } else if (sqlite3_prepare_v2(db_, "SELECT NULL, key, ival, sval FROM kv", -1, &scan_,
+                                  nullptr) == SQLITE_OK) {
+      // A hand-made table without rowids: one pass, as far as it goes.
+      while (sqlite3_step(scan_) == SQLITE_ROW) take();
+    }
+  }
+  ~Salvage() {
+    sqlite3_finalize(scan_);
+    sqlite3_close_v2(db_);
+  }
+  Salvage(const Salvage&) = delete;
+  Salvage& operator=(const Salvage&) = delete;
+
+  std::vector<Salvaged> rows;
+
+ private:
+  // A fraction of a second of reading at most, and enough fresh starts to step over dozens of
+  // damaged pages: far more than any store the game writes needs.
+  static constexpr int BudgetTicks = 20000;
+  static constexpr int MaxStarts = 4096;
+
+  static int outOfBudget(void* self) { return ++static_cast<Salvage*>(self)->ticks_ > BudgetTicks; }
+  bool outOfStarts() { return ++starts_ > MaxStarts; }
+
+  void readByRowid() {
+    int64_t from = std::numeric_limits<int64_t>::min();
+    while (!outOfStarts()) {
+      sqlite3_bind_int64(scan_, 1, from);
+      int rc;
+      bool last = false;
+      while ((rc = sqlite3_step(scan_)) == SQLITE_ROW) {
+        int64_t rowid = sqlite3_column_int64(scan_, 0);
+        // Rows out of order come from a damaged tree; start again where the good ones ended.
+        if (rowid < from) {
+          rc = SQLITE_CORRUPT;
+          break;
+        }
+        take();
+        if ((last = rowid == std::numeric_limits<int64_t>::max())) break;
+        from = rowid + 1;
+      }
+      sqlite3_reset(scan_);
+      // Running out of time or memory ends the salvage; anything else is a row to step over.
+      if (last || rc == SQLITE_DONE || rc == SQLITE_INTERRUPT || rc == SQLITE_NOMEM) return;
+      std::optional<int64_t> next = nextReadable(from);
+      if (!next) return;
+      from = *next;
+    }
+  }
+
+  // True when a read starting at `rowid` gets a first row in order, or finds there is none.
+  bool readableFrom(int64_t rowid) {
+    sqlite3_bind_int64(scan_, 1, rowid);
+    int rc = sqlite3_step(scan_);
+    bool readable =
+        rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(scan_, 0) >= rowid);
+    sqlite3_reset(scan_);
+    return readable;
+  }
+
+  // The first rowid after `from` where reading works again: leaps ahead until it does, then
+  // narrows the leap down to where the unreadable rows end.
+  std::optional<int64_t> nextReadable(int64_t from) {
+    // Rowids span the whole 64-bit range, so the gaps between them are counted unsigned.
+    auto gap = [](int64_t low, int64_t high) {
+      return static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+    };
+    auto ahead = [](int64_t at, uint64_t by) {
+      return static_cast<int64_t>(static_cast<uint64_t>(at) + by);
+    };
+    int64_t bad = from;
+    uint64_t leap = 1;
+    int64_t good;
+    for (;;) {
+      if (gap(bad, std::numeric_limits<int64_t>::max()) < leap) return {};
+      good = ahead(bad, leap);
+      if (outOfStarts() || ticks_ > BudgetTicks) return {};
+      if (readableFrom(good)) break;
+      bad = good;
+      leap *= 2;
+    }
+    while (gap(bad, good) > 1) {
+      if (outOfStarts()) return {};
+      int64_t mid = ahead(bad, gap(bad, good) / 2);
+      (readableFrom(mid) ? good : bad) = mid;
+    }
+    return good;
+  }
+
+  void take() {
+    if (sqlite3_column_type(scan_, 1) != SQLITE_TEXT) return;
+    Salvaged row;
+    row.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(scan_, 1)),
+                   static_cast<size_t>(sqlite3_column_bytes(scan_, 1)));
+    if (sqlite3_column_type(scan_, 2) == SQLITE_INTEGER) {
+      row.ival = sqlite3_column_int64(scan_, 2);
+    } else if (sqlite3_column_type(scan_, 3) == SQLITE_TEXT) {
+      row.sval.assign(reinterpret_cast<const char*>(sqlite3_column_text(scan_, 3)),
+                      static_cast<size_t>(sqlite3_column_bytes(scan_, 3)));
+    } else {
+      return;
+    }
+    rows.push_back(std::move(row));
+  }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* scan_ = nullptr;
+  int ticks_ = 0;
+  int starts_ = 0;
+};
+
+// Writes `rows` through the store's upsert `put` in one transaction; returns how many keys
+// the store holds afterwards.
+int64_t restore(sqlite3* db, sqlite3_stmt* put, const std::vector<Salvaged>& rows) {
+  if (!db || !put) return 0;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const Salvaged& row : rows) {
+    sqlite3_bind_text64(put, 1, row.key.data(), row.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (row.ival) {
+      sqlite3_bind_int64(put, 2, *row.ival);
+      sqlite3_bind_null(put, 3);
+    } else {
+      sqlite3_bind_null(put, 2);
+      sqlite3_bind_text64(put, 3, row.sval.data(), row.sval.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    sqlite3_step(put);
+    sqlite3_reset(put);
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  int64_t count = 0;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM kv", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    count = sqlite3_column_int64(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  return count;
+}
+
+// "with the 3 keys that could still be read" and the like.
+std::string keptKeys(int64_t count) {
+  if (count == 0) return "with no key (none could be read)";
+  return "with the " + std::to_string(count) + (count == 1 ? " key" : " keys") +
+         " that could still be read";
+}
+
 void printLine(const std::string& line) {
   logWarning("Saved progress", line);
 }
@@ -209,16 +420,19 @@ SavedStore::SavedStore(std::string path) : path_(std::move(path)) {
       return;
     case Problem::Unusable:
       useMemory(nullptr, why);
-      printLine(path_ + " " + first.why + "; " + NotSaved);
+      printLine(path_ + " " + first.why + "; playing on in memory, but " + NotSaved);
       return;
     case Problem::Damaged:
       break;
   }
 
+  // Whatever can still be read is kept before the file goes aside.
+  std::vector<Salvaged> kept = Salvage(path_).rows;
   std::string aside;
   if (std::error_code ec = moveAside(path_, aside)) {
     useMemory(nullptr, why);
-    printLine(path_ + " " + first.why + " and could not be moved aside (" + ec.message() + "); " +
+    printLine(path_ + " " + first.why + " and could not be moved aside (" + ec.message() +
+              "); playing on in memory " + keptKeys(restore(db_, put_, kept)) + ", but " +
               NotSaved);
     return;
   }
@@ -226,7 +440,7 @@ SavedStore::SavedStore(std::string path) : path_(std::move(path)) {
   Attempt fresh = openFile(path_);
   if (fresh.problem == Problem::None && adopt(fresh.db, why)) {
     persistent_ = true;
-    printLine(moved + " and started a fresh store");
+    printLine(moved + " and started a fresh store " + keptKeys(restore(db_, put_, kept)));
     return;
   }
   if (fresh.problem != Problem::None) {
@@ -234,7 +448,8 @@ SavedStore::SavedStore(std::string path) : path_(std::move(path)) {
     why = "it " + fresh.why;
   }
   useMemory(nullptr, why);
-  printLine(moved + ", but a fresh store cannot be made there (" + why + "); " + NotSaved);
+  printLine(moved + ", but a fresh store cannot be made there (" + why +
+            "); playing on in memory " + keptKeys(restore(db_, put_, kept)) + ", but " + NotSaved);
 }
 
 SavedStore::~SavedStore() {

@@ -18,11 +18,13 @@ struct sqlite3_stmt;
 
 class SavedStore {
  public:
-  // Opens (or creates) the store at `path`, creating missing folders. A file that cannot be
-  // opened or is damaged is moved aside to "<path>.damaged-<n>" with one line on stderr naming
-  // both files, and a fresh store is used; nothing is deleted. When no file can be written
-  // (read-only file or folder), the store lives in memory for this run, starting from what the
-  // file held if it could be read, with one line on stderr. Never throws for any of these.
+  // Opens (or creates) the store at `path`, creating missing folders. A damaged file (or one
+  // that is no store) has every key that can still be read copied into a fresh store, and is
+  // moved aside to "<path>.damaged-<n>" with one line on stderr naming both files and how many
+  // keys were kept; nothing is deleted. A file this run lacks the permission to open is left
+  // untouched. When no file can be written (no permission, read-only file or folder), the
+  // store lives in memory for this run, starting from what the file held if it could be read,
+  // with one line on stderr naming the cause. Never throws for any of these.
   explicit SavedStore(std::string path);
   ~SavedStore();
   SavedStore(const SavedStore&) = delete;

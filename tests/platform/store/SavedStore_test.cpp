@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -436,5 +437,205 @@ TEST(SavedStore, DefaultPathFollowsTheEnvironment) {
     ScopedEnv data("XDG_DATA_HOME", c.dataHome);
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(SavedStore::defaultPath(), c.expected);
+  }
+}
+
+namespace {
+
+// A store laid out as the game writes it, filled in one go: "Key<i>" for i in 0..count-1 at
+// rowid i + 1, holding the text "value<i>" when i is a multiple of 3 and the integer i
+// otherwise.
+std::string manyKeysBytes(const TempDir& dir, int count) {
+  std::string sql =
+      "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT, "
+      "CHECK ((ival IS NULL) <> (sval IS NULL)));"
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(count - 1) +
+      ") INSERT INTO kv SELECT 'Key' || i, CASE WHEN i % 3 THEN i END, "
+      "CASE WHEN i % 3 = 0 THEN 'value' || i END FROM n;";
+  return databaseBytes(dir, sql.c_str());
+}
+
+unsigned bigEndian(const std::string& bytes, size_t at, int width) {
+  unsigned v = 0;
+  for (int i = 0; i < width; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
+// SQLite's variable-length integer at `at`, moving `at` past it.
+uint64_t varint(const std::string& bytes, size_t& at) {
+  uint64_t v = 0;
+  for (int i = 0; i < 9; ++i) {
+    auto byte = static_cast<unsigned char>(bytes[at++]);
+    if (i == 8) return v << 8 | byte;
+    v = v << 7 | (byte & 0x7f);
+    if (!(byte & 0x80)) break;
+  }
+  return v;
+}
+
+// One of the table's leaf pages overwritten with noise, with the rowids of the rows it held.
+struct DamagedPage {
+  std::string bytes;
+  std::vector<int64_t> rowids;
+};
+enum class Leaf { First, Middle, Last };
+DamagedPage damageOneLeafPage(std::string bytes, Leaf which = Leaf::Middle) {
+  size_t pageSize = bigEndian(bytes, 16, 2);
+  if (pageSize == 1) pageSize = 65536;
+  std::vector<size_t> leaves;
+  // Page 1 holds the schema; the others of type 13 are the kv table's leaves.
+  for (size_t start = pageSize; start + pageSize <= bytes.size(); start += pageSize) {
+    if (bytes[start] == 0x0d) leaves.push_back(start);
+  }
+  EXPECT_GE(leaves.size(), 3u);
+  size_t page = which == Leaf::First  ? leaves.front()
+                : which == Leaf::Last ? leaves.back()
+                                      : leaves[leaves.size() / 2];
+  DamagedPage damaged;
+  for (unsigned cell = 0; cell < bigEndian(bytes, page + 3, 2); ++cell) {
+    size_t at = page + bigEndian(bytes, page + 8 + 2 * cell, 2);
+    varint(bytes, at);  // payload size
+    damaged.rowids.push_back(static_cast<int64_t>(varint(bytes, at)));
+  }
+  EXPECT_FALSE(damaged.rowids.empty());
+  bytes.replace(page, pageSize, randomBytes(pageSize));
+  damaged.bytes = std::move(bytes);
+  return damaged;
+}
+
+}  // namespace
+
+TEST(SavedStore, ADamagedStoreKeepsEveryKeyThatCanStillBeRead) {
+  constexpr int KeyCount = 3000;
+  TempDir bytesDir;
+  const std::string intact = manyKeysBytes(bytesDir, KeyCount);
+  const DamagedPage first = damageOneLeafPage(intact, Leaf::First);
+  const DamagedPage middle = damageOneLeafPage(intact, Leaf::Middle);
+  const DamagedPage last = damageOneLeafPage(intact, Leaf::Last);
+  auto notOn = [](const DamagedPage& page) {
+    return [&page](int i) {
+      return std::find(page.rowids.begin(), page.rowids.end(), i + 1) == page.rowids.end();
+    };
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    // Which of the keys must be kept; empty: any of them may be, as long as it is right.
+    std::function<bool(int)> kept;
+  };
+  const Case cases[] = {
+      {"a store with its first table page damaged", first.bytes, notOn(first)},
+      {"a store with one damaged page", middle.bytes, notOn(middle)},
+      {"a store with its last table page damaged", last.bytes, notOn(last)},
+      {"a store cut off half-way", intact.substr(0, intact.size() / 2), {}},
+      {"not a database", "my progress, please keep it\n", [](int) { return false; }},
+      {"random bytes", randomBytes(8192), [](int) { return false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string path = dir.file();
+    writeBytes(path, c.bytes);
+    std::string printed = stderrOf([&] {
+      SavedStore store(path);
+      EXPECT_TRUE(store.isPersistent());
+    });
+    EXPECT_TRUE(isOneLine(printed)) << printed;
+    EXPECT_NE(printed.find("moved it to " + path + ".damaged-1"), std::string::npos) << printed;
+    EXPECT_EQ(readBytes(path + ".damaged-1"), c.bytes);
+
+    SavedStore store(path);
+    int present = 0;
+    for (int i = 0; i < KeyCount; ++i) {
+      std::string key = "Key" + std::to_string(i);
+      if (c.kept) {
+        EXPECT_EQ(store.hasKey(key), c.kept(i)) << key;
+      }
+      if (!store.hasKey(key)) continue;
+      ++present;
+      if (i % 3 == 0) {
+        EXPECT_EQ(store.getString(key), "value" + std::to_string(i));
+      } else {
+        EXPECT_EQ(store.getInt(key), i);
+      }
+    }
+    if (present > 0) {
+      EXPECT_NE(printed.find(" and started a fresh store with the " + std::to_string(present) +
+                             " keys that could still be read\n"),
+                std::string::npos)
+          << printed;
+    } else {
+      EXPECT_NE(printed.find(" and started a fresh store with no key (none could be read)\n"),
+                std::string::npos)
+          << printed;
+    }
+    if (!c.kept) {
+      EXPECT_GT(present, 0);
+    }
+  }
+}
+
+// Permissions do not stop root, so each case runs in a child process that gives up root.
+TEST(SavedStore, WithoutPermissionNothingIsTouchedAndTheLineNamesTheCause) {
+  TempDir bytesDir;
+  const std::string damaged = damageOneLeafPage(manyKeysBytes(bytesDir, 3000)).bytes;
+  const std::string Tail = "; playing on in memory, but progress of this run will not be saved\n$";
+  enum class Store { None, Sound, Damaged };
+  struct Case {
+    const char* what;
+    Store store;
+    bool lockFolder;  // else the file
+    mode_t mode;
+    std::string printed;  // after "warning: Saved progress: <folder>/progress.db "
+  };
+  const Case cases[] = {
+      {"a file no one may read", Store::Sound, false, 0000,
+       "cannot be opened for lack of permission \\(Permission denied\\) and is left untouched" +
+           Tail},
+      {"a file that may only be written", Store::Sound, false, 0200,
+       "cannot be opened for lack of permission \\(Permission denied\\) and is left untouched" +
+           Tail},
+      {"a folder that cannot be entered", Store::Sound, true, 0600,
+       "cannot be reached \\(a folder on its way cannot be entered: Permission denied\\) and is "
+       "left untouched" +
+           Tail},
+      {"a read-only folder with no store", Store::None, true, 0555,
+       "cannot be created \\(folder [^\n]* cannot be written: Permission denied\\)" + Tail},
+      {"a damaged store in a read-only folder", Store::Damaged, true, 0555,
+       "[^\n]* and could not be moved aside \\(Permission denied\\); playing on in memory with the "
+       "[0-9]+ keys that could still be read, but progress of this run will not be saved\n$"},
+  };
+  auto scenario = [&](const Case& c) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    std::string pattern = (fs::temp_directory_path() / "savedstore-denied-XXXXXX").string();
+    fs::path folder = mkdtemp(pattern.data());
+    std::string path = (folder / "progress.db").string();
+    if (c.store == Store::Sound) SavedStore(path).setInt("completa", 5);
+    if (c.store == Store::Damaged) writeBytes(path, damaged);
+    std::string before = readBytes(path);
+    chmod((c.lockFolder ? folder.string() : path).c_str(), c.mode);
+    int failed = 0;
+    {
+      SavedStore store(path);
+      if (store.isPersistent()) failed |= 1;
+      if (store.getInt("completa", -1) != -1) failed |= 2;
+      // Key0 lives on the table's first page, well before the damaged one.
+      if (c.store == Store::Damaged && store.getString("Key0") != "value0") failed |= 4;
+      store.setInt("Track", 8);
+      if (store.getInt("Track") != 8) failed |= 8;
+    }
+    chmod(folder.c_str(), 0755);
+    chmod(path.c_str(), 0644);
+    if (readBytes(path) != before) failed |= 16;
+    if (c.store == Store::None && fs::exists(path)) failed |= 32;
+    if (fs::exists(path + ".damaged-1")) failed |= 64;
+    fs::remove_all(folder);
+    _exit(failed);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(scenario(c), testing::ExitedWithCode(0),
+                "^warning: Saved progress: [^\n]*/progress\\.db " + c.printed);
   }
 }
