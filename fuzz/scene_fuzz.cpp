@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/known_findings.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
 #include "platform/core/TypeRegistry.hpp"
@@ -64,15 +63,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Engine engine;
   std::string text(reinterpret_cast<const char*>(data), size);
+  // A reader answers bad input with a ContentError; anything else escapes, as it would escape
+  // to the game's frame loop: a crash.
   try {
     SceneBlueprint blueprint = engine.sceneLoader().parseText("Fuzz", text, "scenes/fuzz.json");
     std::unique_ptr<Scene> scene = engine.sceneLoader().instantiate(blueprint, -1);
   } catch (const ContentError& e) {
     // RACER_FUZZ_SHOW=1 says why each input was refused, to check that a seed gets far.
     if (std::getenv("RACER_FUZZ_SHOW")) std::fprintf(stderr, "refused: %s\n", e.what());
-  } catch (const std::exception& e) {
-    // Anything else escapes to the frame loop in the game: a crash, unless already known.
-    if (!isKnownFinding(e)) throw;
   }
   return 0;
 }

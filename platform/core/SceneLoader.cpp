@@ -113,11 +113,11 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
                                const std::string& parentPath, int prefabDepth, int level,
                                Expansion& expansion) const {
   if (!object.is_object()) fail(file, parentPath, "an object entry must be a JSON object");
+  if (object.contains("name") && !object["name"].is_string())
+    fail(file, parentPath + "/?", "field \"name\": expected a text");
   std::string name = object.value("name", object.contains("prefab") && object["prefab"].is_string()
                                               ? object["prefab"].get<std::string>()
                                               : std::string("SceneObject"));
-  if (object.contains("name") && !object["name"].is_string())
-    fail(file, parentPath + "/?", "field \"name\": expected a text");
   std::string path = parentPath + "/" + name;
   for (auto& [key, value] : object.items())
     if (!ObjectKeys.count(key)) fail(file, path, "unknown key \"" + key + "\"");

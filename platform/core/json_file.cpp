@@ -95,6 +95,12 @@ nlohmann::json parseJsonText(std::string_view text, const std::string& file, int
   } catch (const nlohmann::json::parse_error& e) {
     // nlohmann counts the byte after the bad token; point at the bad token itself.
     throw ContentError(at(file, text, e.byte > 0 ? e.byte - 1 : 0) + shortMessage(e.what()));
+  } catch (const nlohmann::json::exception& e) {
+    // The parser's other refusals (a number beyond the range of a double) carry no position.
+    const std::string what = e.what();
+    const auto bracket = what.find("] ");
+    throw ContentError(file + ": not valid JSON: " +
+                       (bracket == std::string::npos ? what : what.substr(bracket + 2)));
   }
 }
 

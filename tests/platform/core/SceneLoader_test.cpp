@@ -124,6 +124,9 @@ TEST_F(SceneFiles, EachKindOfMistakeNamesFileObjectAndField) {
       {R"({"objects": [{"name": "A", "prefab": "missing"}]})",
        "prefabs/missing.json: cannot read the file"},
       {R"({"objects": [)", "scenes/t.json: not valid JSON"},
+      {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+       "scenes/t.json: not valid JSON: number overflow"},
+      {R"({"objects": [{"name": [1]}]})", "scenes/t.json: /?: field \"name\": expected a text"},
   };
   for (const Case& c : cases) {
     std::string error = loadError(c.text);
