@@ -5,9 +5,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Engine.hpp"
 #include "platform/input/Input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Taps press the screen of an engine, as in the game, where input always belongs to one.
+  static Engine engine;
   std::string text(reinterpret_cast<const char*>(data), size);
   std::vector<ScriptedInput::Span> spans;
   try {
@@ -20,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frames.push_back(s.first);
     frames.push_back(s.last);
   }
-  ScriptedInput input(std::move(spans));
+  ScriptedInput input(std::move(spans), &engine);
   InputState state;
   for (uint64_t frame : frames) input.poll(frame, state);
   return 0;
