@@ -146,9 +146,12 @@ Attempt openFile(const std::string& path) {
   }
   sqlite3_busy_timeout(db, BusyTimeoutMs);
 
-  // The first read is where SQLite finds out whether the file is a database at all.
+  // The first read is where SQLite finds out whether the file is a database at all. The full
+  // check, not the quick one: a key index out of step with its table passes the quick check,
+  // and then a write lands where no read finds it. The store holds a few dozen keys, so the
+  // full check costs next to nothing.
   std::vector<std::string> rows;
-  if ((rc = queryTexts(db, "PRAGMA quick_check", rows)) != SQLITE_OK) return failWith(db, rc);
+  if ((rc = queryTexts(db, "PRAGMA integrity_check", rows)) != SQLITE_OK) return failWith(db, rc);
   if (rows.empty() || rows.front() != "ok") {
     return failWith(db, Problem::Damaged, "fails its integrity check (" + firstFinding(rows) + ")");
   }

@@ -268,6 +268,27 @@ TEST(SavedStore, DamagedFileIsMovedAsideIntactAndAFreshStoreWorks) {
   }
 }
 
+// A store whose key index is out of step with its table (found by fuzzing) passes SQLite's
+// quick check, and a write then lands where no read finds it: the progress of the run is lost.
+TEST(SavedStore, AKeyIndexOutOfStepWithItsTableIsSalvagedAndTheNextWriteSticks) {
+  TempDir dir;
+  const std::string path = dir.file();
+  const std::string bytes =
+      readBytes(RACER_SOURCE_DIR "/tests/content/stores/index_out_of_step.db");
+  writeBytes(path, bytes);
+  std::string printed = stderrOf([&] {
+    SavedStore store(path);
+    EXPECT_EQ(store.getInt("Track", 0), 2);  // Kept from the damaged file.
+    store.setInt("completa", 7);
+    EXPECT_EQ(store.getInt("completa", 0), 7);
+  });
+  EXPECT_TRUE(isOneLine(printed)) << printed;
+  EXPECT_NE(printed.find("fails its integrity check"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("with the 9 keys that could still be read"), std::string::npos) << printed;
+  EXPECT_EQ(readBytes(path + ".damaged-1"), bytes);
+  EXPECT_EQ(SavedStore(path).getInt("completa", 0), 7);
+}
+
 TEST(SavedStore, ADamagedFileTakesTheFirstFreeDamagedName) {
   TempDir dir;
   std::string path = dir.file();
