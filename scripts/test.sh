@@ -12,10 +12,11 @@ jobs=$(nproc)
 ./scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# Unoptimised, which compiles fastest: this build is only there for Clang's errors and warnings.
-CC=clang CXX=clang++ ./scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug
+# Unoptimised, which compiles fastest: this build is only there for Clang's errors and warnings,
+# so it takes the game and the engine and leaves the tests and benchmarks to GCC.
+RACER_TARGETS=racer CC=clang CXX=clang++ ./scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug
 
-./scripts/build.sh build-asan -DRACER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+RACER_TARGETS=racer_tests ./scripts/build.sh build-asan -DRACER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
 
