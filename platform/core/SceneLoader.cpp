@@ -190,6 +190,7 @@ json SceneLoader::expandObject(const json& object, const std::string& file,
       if (!object["components"].is_array())
         fail(file, path, "field \"components\": expected a list");
       for (const json& c : object["components"]) {
+        if (!c.is_object()) fail(file, path, "field \"components\": each entry must be an object");
         json copy = c;
         copy["file"] = file;
         comps.push_back(std::move(copy));

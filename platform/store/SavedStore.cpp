@@ -484,6 +484,27 @@ bool SavedStore::adopt(sqlite3* db, std::string& why) {
   return false;
 }
 
+namespace {
+
+// Copies every key of `from`'s kv table that can be read into `to`'s, skipping what fails.
+void copyKeys(sqlite3* from, sqlite3* to) {
+  sqlite3_stmt* read = nullptr;
+  sqlite3_stmt* write = nullptr;
+  if (sqlite3_prepare_v2(from, "SELECT key, ival, sval FROM kv", -1, &read, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO kv(key, ival, sval) VALUES (?1, ?2, ?3)", -1,
+                         &write, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      for (int i = 0; i < 3; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+      sqlite3_step(write);
+      sqlite3_reset(write);
+    }
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(write);
+}
+
+}  // namespace
+
 void SavedStore::useMemory(sqlite3* source, std::string& why) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -493,6 +514,17 @@ void SavedStore::useMemory(sqlite3* source, std::string& why) {
     if (copy) sqlite3_backup_step(copy, -1);
     if (!copy || sqlite3_backup_finish(copy) != SQLITE_OK) {
       sqlite3_exec(db, "DROP TABLE IF EXISTS kv", nullptr, nullptr, nullptr);
+    }
+    // A file header that forbids writing (a newer file format) comes along with a page copy and
+    // would make the memory store read-only too, losing every write of the run; then the keys
+    // are copied one by one into a plain memory store instead.
+    if (sqlite3_exec(db, "SAVEPOINT probe; CREATE TABLE probe(x); ROLLBACK TO probe; RELEASE probe",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      db = nullptr;
+      rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      if (rc == SQLITE_OK) rc = sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr);
+      if (rc == SQLITE_OK) copyKeys(source, db);
     }
   }
   sqlite3_close_v2(source);

@@ -127,6 +127,8 @@ TEST_F(SceneFiles, EachKindOfMistakeNamesFileObjectAndField) {
       {R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
        "scenes/t.json: not valid JSON: number overflow"},
       {R"({"objects": [{"name": [1]}]})", "scenes/t.json: /?: field \"name\": expected a text"},
+      {R"({"objects": [{"name": "A", "components": [5]}]})",
+       "scenes/t.json: /A: field \"components\": each entry must be an object"},
   };
   for (const Case& c : cases) {
     std::string error = loadError(c.text);

@@ -289,6 +289,29 @@ TEST(SavedStore, AKeyIndexOutOfStepWithItsTableIsSalvagedAndTheNextWriteSticks) 
   EXPECT_EQ(SavedStore(path).getInt("completa", 0), 7);
 }
 
+// A file of a newer format than SQLite may write (found by fuzzing) is read-only: the run plays
+// on in memory, and what it writes must still read back during the run.
+TEST(SavedStore, AStoreOfANewerWriteFormatPlaysOnInMemoryWithItsKeysAndWrites) {
+  TempDir dir;
+  const std::string path = dir.file();
+  {
+    SavedStore store(path);
+    store.setInt("Track", 4);
+  }
+  std::string bytes = readBytes(path);
+  bytes[18] = 3;  // The file format's write version: above 2, SQLite opens it read-only.
+  writeBytes(path, bytes);
+  std::string printed = stderrOf([&] {
+    SavedStore store(path);
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(store.getInt("Track", 0), 4);
+    store.setInt("Car", 2);
+    EXPECT_EQ(store.getInt("Car", 0), 2);
+  });
+  EXPECT_TRUE(isOneLine(printed)) << printed;
+  EXPECT_EQ(readBytes(path), bytes);
+}
+
 TEST(SavedStore, ADamagedFileTakesTheFirstFreeDamagedName) {
   TempDir dir;
   std::string path = dir.file();
