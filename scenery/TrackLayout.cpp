@@ -386,9 +386,9 @@ void TrackLayout::barrierQuads(MeshBuilder& mb, const TrackSample& a, const Trac
           {ua, 1});
 }
 
-std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
+std::shared_ptr<Mesh> TrackLayout::barrierMesh(const std::string& name, bool inGaps) const {
   auto m = std::make_shared<Mesh>();
-  m->name = desc_.name + " barriers";
+  m->name = desc_.name + " " + name;
   MeshBuilder mb(*m);
   size_t n = samples_.size();
   for (int side : {-1, 1}) {
@@ -396,27 +396,18 @@ std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
       const TrackSample& a = samples_[i];
       const TrackSample& b = samples_[(i + 1) % n];
       float vb = (i + 1 == n ? length_ : b.distance);
-      if (barrierOpen(side, (a.distance + vb) / 2)) continue;
-      barrierQuads(mb, a, b, vb, side);
+      if (barrierOpen(side, (a.distance + vb) / 2) == inGaps) barrierQuads(mb, a, b, vb, side);
     }
   }
   return m;
 }
 
+std::shared_ptr<Mesh> TrackLayout::wallMesh() const {
+  return barrierMesh("barriers", false);
+}
+
 std::shared_ptr<Mesh> TrackLayout::guardMesh() const {
-  auto m = std::make_shared<Mesh>();
-  m->name = desc_.name + " guard rails";
-  MeshBuilder mb(*m);
-  size_t n = samples_.size();
-  for (int side : {-1, 1}) {
-    for (size_t i = 0; i < n; ++i) {
-      const TrackSample& a = samples_[i];
-      const TrackSample& b = samples_[(i + 1) % n];
-      float vb = (i + 1 == n ? length_ : b.distance);
-      if (barrierOpen(side, (a.distance + vb) / 2)) barrierQuads(mb, a, b, vb, side);
-    }
-  }
-  return m;
+  return barrierMesh("guard rails", true);
 }
 
 std::shared_ptr<Mesh> TrackLayout::dropMesh() const {

@@ -166,6 +166,8 @@ class TrackLayout {
   void check() const;
   // Gap beside the zone [from, from + length] along the lap, or null.
   const TrackGap* gapAlong(float from, float length) const;
+  // The barrier quads of every segment outside the gaps (or, with inGaps, inside them).
+  std::shared_ptr<Mesh> barrierMesh(const std::string& name, bool inGaps) const;
   // One barrier segment between samples a and b on `side`.
   void barrierQuads(MeshBuilder& mb, const TrackSample& a, const TrackSample& b, float vb,
                     int side) const;
