@@ -23,6 +23,7 @@ struct RunOptions {
   std::string contentDir;
   std::string screenshotFile;
   uint64_t screenshotFrame = 1;
+  int width = 1280, height = 720;  // Window size in screen points; the headless screen's too.
   std::vector<std::pair<std::string, std::string>> adsSettings;  // --ads-load-seconds and friends
   bool autopilot = false;  // The autopilot presses the player's keys.
   bool report = false;     // Print the balancing report as the last line of standard output.

@@ -106,6 +106,7 @@ int runWithoutWindow(const RunOptions& options) {
   // Headless runs are silent and repeatable: no audio device, no real input.
   setenv("RACER_AUDIO", "off", 0);
   Engine engine;
+  engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
 
@@ -149,6 +150,8 @@ int runInWindow(const RunOptions& options) {
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   WindowOptions w;
+  w.width = options.width;
+  w.height = options.height;
   bool screenshot = !options.screenshotFile.empty();
   w.fixedDeltaTime = (options.fixedDt || screenshot) ? options.dt : 0.0f;
   w.maxFrames = options.frames.value_or(0);

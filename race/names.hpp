@@ -27,6 +27,14 @@ inline constexpr const char* InstruccionesControles = "instruccionesControles";
 inline constexpr const char* Loading = "Loading";
 // The pause overlay, added to every race scene by the race camera.
 inline constexpr const char* Pause = "pause";
+// The older, self-drawn menu set (title, main menu, career, credits); no code loads it.
+inline constexpr const char* ClassicMenu = "Classic Menu";
+
+// Settings file of the links the menus open: the store pages of the publisher's other games,
+// "android" on Android and "other" everywhere else.
+inline constexpr const char* LinksFile = "links.json";
+inline constexpr const char* MoreGamesAndroid = "android";
+inline constexpr const char* MoreGamesOther = "other";
 
 // Resources the scripts look up by name.
 inline constexpr const char* AwardIcon = "award";        // Shown with "Level Complete".

@@ -228,6 +228,10 @@ void Engine::setGuiDepth(int depth) {
   if (guiComponent_) guiComponent_->guiDepth_ = depth;
 }
 
+void Engine::setGuiDepth(Component& component, int depth) {
+  component.guiDepth_ = depth;
+}
+
 void Engine::runGuiPass() {
   overlay_.clear();
   std::vector<Component*> drawers;

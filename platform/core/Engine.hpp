@@ -211,6 +211,9 @@ class Engine {
   // Sets the GUI depth of the component whose guiPass runs now; lower depths draw on top and
   // see press events first.
   void setGuiDepth(int depth);
+  // Sets the GUI depth of `component` (a start-up step may place its script before its first
+  // GUI pass).
+  void setGuiDepth(Component& component, int depth);
   // Screen size in pixels used by the GUI (the window's drawable size; 1280 x 720 headless).
   math::Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(math::Vec2 s) { screenSize_ = s; }

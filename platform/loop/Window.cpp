@@ -12,6 +12,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/SdlInput.hpp"
+#include "platform/loop/Application.hpp"
 
 // PNG writing lives in this file only; static functions keep stb's symbols to itself.
 #define STB_IMAGE_WRITE_STATIC
@@ -158,6 +159,9 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   auto& renderer =
       static_cast<Renderer&>(engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
   SdlInput* input = nullptr;
+  // Links open in the system's browser or store only for a player at the devices; a scripted
+  // run logs them.
+  Application::openLinksWithSystem(options.deviceInput);
   if (options.deviceInput) {
     auto source = std::make_unique<SdlInput>(engine, window->handle());
     input = source.get();

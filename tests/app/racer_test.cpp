@@ -64,6 +64,10 @@ TEST(HeadlessRunner, BadArgumentsAndBadContentFailClearly) {
       {"--headless --frames 5 --input /nonexistent/in.txt", 1,
        "error: /nonexistent/in.txt: cannot read the input file\n"},
       {"--headless --frames 5 --ads-fail-rate 2", 1, "error: racer: --ads-fail-rate: "},
+      {"--headless --frames 5 --window 1280", 2, "racer: --window expects WIDTHxHEIGHT"},
+      {"--headless --frames 5 --window 10x10", 2, "racer: --window expects WIDTHxHEIGHT"},
+      {"--headless --frames 5 --window 99999x720", 2, "racer: --window expects WIDTHxHEIGHT"},
+      {"--headless --frames 5 --window -800x600", 2, "racer: --window expects WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     RacerRun r = racer(c.args);

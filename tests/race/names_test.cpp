@@ -20,6 +20,7 @@ TEST(GameNames, KeepTheTextsThatContentAndSavedProgressSpell) {
       {names::InstruccionesControles, "instruccionesControles"},
       {names::Loading, "Loading"},
       {names::Pause, "pause"},
+      {names::ClassicMenu, "Classic Menu"},
       {names::AwardIcon, "award"},
       {names::TakedownIcon, "Takedown"},
       {names::Completa, "completa"},

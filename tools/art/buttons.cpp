@@ -138,6 +138,7 @@ void makeButtons(Studio& studio) {
       {"career", 512, 128, Orange, "CAREER", iconTrophy, "main menu: career"},
       {"quickrace", 512, 128, Green, "QUICK RACE", iconBolt, "main menu: quick race"},
       {"moregames", 512, 128, Purple, "MORE GAMES", iconGamepad, "main menu: more games"},
+      {"credits", 256, 128, Blue, "CREDITS", nullptr, "older main menu: who made the game"},
       {"touch", 256, 128, Blue, "TOUCH", iconFinger,
        "control choice: steer with on-screen buttons"},
       {"tilt", 256, 128, Orange, "TILT", iconPhone, "control choice: steer by tilting the phone"},

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     art::makeHud(studio);
     art::makeScreens(studio);
     art::makeScenery(studio);
+    art::makeClassicMenu(studio);
     studio.writeReadme(
         "# Pictures\n\nDrawn by `tools/art` (target `content`); do not edit by hand, change the "
         "recipes and regenerate. All files are 8-bit RGBA PNG with straight alpha.");

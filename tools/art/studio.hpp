@@ -35,5 +35,6 @@ void makeButtons(Studio& studio);
 void makeHud(Studio& studio);
 void makeScreens(Studio& studio);
 void makeScenery(Studio& studio);
+void makeClassicMenu(Studio& studio);
 
 }  // namespace art
