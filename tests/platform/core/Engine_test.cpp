@@ -202,6 +202,19 @@ TEST_F(EngineTest, GuiPressPassesRunOncePerEventInDepthOrder) {
                                            "bottom.press", "bottom.repaint", "top.repaint"}));
 }
 
+TEST_F(EngineTest, ADepthGivenBeforeTheFirstGuiPassOrdersThatPass) {
+  Recorder& bottom = addRecorder("bottom");
+  Recorder& top = addRecorder("top");
+  top.depth = -1;
+  engine.setGuiDepth(top, -1);
+  engine.step(1.0f / 60);
+  std::vector<std::string> layout;
+  for (auto& e : take())
+    if (e.find(".layout") != std::string::npos) layout.push_back(e);
+  EXPECT_EQ(layout, (std::vector<std::string>{"top.layout", "bottom.layout"}));
+  EXPECT_EQ(bottom.depth, 0);
+}
+
 TEST_F(EngineTest, KeptObjectsSurviveUnloading) {
   Recorder& kept = addRecorder("ads");
   addRecorder("race");
