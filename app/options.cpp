@@ -25,6 +25,8 @@ Opens the game in a window, or runs any scene without one.
   --list-scenes          print the build list, one JSON object per line, and exit
   --screenshot FILE      write frame N (see --screenshot-frame) of the window to FILE as PNG
   --screenshot-frame N   frame to capture (default 1)
+  --size WxH             window size (headless: screen size) in pixels, e.g. 2340x1080
+                         (default 1280x720)
   --ads-load-seconds S   the stand-in advertisements take S seconds to load
   --ads-fail-rate R      and fail to load with probability R (0 to 1)
   --autopilot            a stand-in player drives the player's vehicle, in a window or
@@ -128,6 +130,20 @@ RunOptions parseRunOptions(int argc, char** argv) {
       o.screenshotFile = value();
     } else if (a == "--screenshot-frame") {
       o.screenshotFrame = parseCount(a, value());
+    } else if (a == "--size") {
+      const std::string v = value();
+      const size_t x = v.find('x');
+      const auto side = [&](const std::string& part) {
+        const uint64_t n = parseCount(a, part);
+        if (n < 64 || n > 8192)
+          throw std::invalid_argument("--size expects WIDTHxHEIGHT, each from 64 to 8192, got \"" +
+                                      v + "\"");
+        return static_cast<int>(n);
+      };
+      if (x == std::string::npos)
+        throw std::invalid_argument("--size expects WIDTHxHEIGHT, got \"" + v + "\"");
+      o.width = side(v.substr(0, x));
+      o.height = side(v.substr(x + 1));
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else if (a == "--report") {

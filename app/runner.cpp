@@ -38,6 +38,11 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
       logError((Assets::contentRoot() / "build.json").string(), "the build list has no scenes");
       return false;
     }
+    // A scene the build list names but content lacks would fail only once a player reaches it.
+    if (std::string missing = loader.missingSceneFile(); !missing.empty()) {
+      logError((Assets::contentRoot() / "build.json").string(), missing);
+      return false;
+    }
     if (!options.inputFile.empty()) {
       std::string text;
       try {
@@ -106,6 +111,7 @@ int runWithoutWindow(const RunOptions& options) {
   // Headless runs are silent and repeatable: no audio device, no real input.
   setenv("RACER_AUDIO", "off", 0);
   Engine engine;
+  engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
 
@@ -149,6 +155,8 @@ int runInWindow(const RunOptions& options) {
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   WindowOptions w;
+  w.width = options.width;
+  w.height = options.height;
   bool screenshot = !options.screenshotFile.empty();
   w.fixedDeltaTime = (options.fixedDt || screenshot) ? options.dt : 0.0f;
   w.maxFrames = options.frames.value_or(0);

@@ -28,6 +28,11 @@ inline constexpr const char* Loading = "Loading";
 // The pause overlay, added to every race scene by the race camera.
 inline constexpr const char* Pause = "pause";
 
+// Settings file (in content/) of the outside links the menus open, and its field holding the
+// store page that lists the publisher's other games.
+inline constexpr const char* LinksFile = "links.json";
+inline constexpr const char* MoreGamesLink = "moreGames";
+
 // Resources the scripts look up by name.
 inline constexpr const char* AwardIcon = "award";        // Shown with "Level Complete".
 inline constexpr const char* TakedownIcon = "Takedown";  // Shown when an opponent is taken down.

@@ -38,6 +38,11 @@ bool Application::openUrl(const std::string& url) {
     return false;
   }
   if (opener_) return opener_(url);
+  logInfo("application", "not opening \"" + url + "\" (links open only from the game's window)");
+  return false;
+}
+
+bool Application::openWithSystem(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0) {
     logError("application", "cannot open \"" + url + "\": " + SDL_GetError());
     return false;

@@ -12,10 +12,13 @@ class Application {
 
   // Ends the frame loop after the current frame (Engine::current().quit()); needs an engine.
   static void quit();
-  // Opens `url` with the system's browser or store (SDL_OpenURL, never a shell). Only
-  // http://, https:// and market:// links are opened; anything else is refused with a log
-  // line. Returns true when the link was handed over.
+  // Hands `url` to the link opener (see setUrlOpener). Only http://, https:// and market://
+  // links are accepted; anything else is refused with a log line. Without an opener (headless
+  // runs, tests) nothing is opened and the link is logged. Returns true when it was handed over.
   static bool openUrl(const std::string& url);
+  // Opens `url` with the system's browser or store through SDL_OpenURL, never a shell; false
+  // with a log line when SDL cannot. The windowed frame loop installs it as the opener.
+  static bool openWithSystem(const std::string& url);
   // True for the link kinds openUrl accepts.
   static bool isAllowedUrl(const std::string& url);
   // Name of the running platform: "Android", "Linux", "Windows", "Mac OS X", "iOS", ...
@@ -23,8 +26,7 @@ class Application {
   // True on Android.
   static bool isAndroid() { return platform() == "Android"; }
 
-  // Replaces what opens accepted links (headless runs and tests log instead); null restores
-  // SDL_OpenURL.
+  // Replaces what opens accepted links; null leaves them logged and unopened.
   static void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
   // Pretends to run on `name` (tests of platform-dependent behaviour); empty restores SDL's.
   static void setPlatform(std::string name) { platformOverride_ = std::move(name); }

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/SdlInput.hpp"
+#include "platform/loop/Application.hpp"
 
 // PNG writing lives in this file only; static functions keep stb's symbols to itself.
 #define STB_IMAGE_WRITE_STATIC
@@ -162,6 +163,8 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     auto source = std::make_unique<SdlInput>(engine, window->handle());
     input = source.get();
     engine.input.setSource(std::move(source));
+    // Only a person at the devices opens links; scripted runs just log them.
+    Application::setUrlOpener(&Application::openWithSystem);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -203,7 +206,10 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
 
   // The renderer stays in the engine, but its context goes with the window.
   renderer.contextLost();
-  if (input) engine.input.setSource(nullptr);
+  if (input) {
+    engine.input.setSource(nullptr);
+    Application::setUrlOpener(nullptr);
+  }
   window.reset();
   SDL_Quit();
   return result;

@@ -67,3 +67,15 @@ TEST_F(ApplicationTest, PlatformIsSdlsNameUnlessOverridden) {
   TypeRegistry::instance().resetAllStatics();
   EXPECT_EQ(Application::platform(), std::string(SDL_GetPlatform()));
 }
+
+TEST(ApplicationLinks, WithoutAnOpenerALinkIsLoggedAndNothingIsOpened) {
+  TypeRegistry::instance().resetAllStatics();
+  std::vector<std::string> logged;
+  LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
+  EXPECT_FALSE(Application::openUrl("https://example.com/games"));
+  setLogSink(previous);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0],
+            "info: application: not opening \"https://example.com/games\" (links open only from "
+            "the game's window)");
+}
