@@ -53,7 +53,7 @@ struct RunFolder {
     r.run = runRacer(
         "--headless --frames " + std::to_string(frames) + " --store " + store() + " --input " +
         (dir / "input.txt").string() + " --trace " + (dir / "trace.txt").string() +
-        " --trace-fields MainMenu.mn,UiButton.interactable,Main.motioncontrol " + extra);
+        " --trace-fields MainMenu.mn,UiButton.interactable,LoadingScreen.loading " + extra);
     std::ifstream lines(dir / "trace.txt");
     std::string line;
     while (std::getline(lines, line)) r.frames.push_back(nlohmann::json::parse(line));
@@ -99,6 +99,13 @@ TEST(MenuPath, WinningTheFirstCircuitFromTheMenusOpensTheSecondTrackForGood) {
   ASSERT_TRUE(last.contains("/Menu:MainMenu.mn")) << last.dump();
   EXPECT_EQ(last["/Menu:MainMenu.mn"], "levelselection") << "the finish screen's way back";
   EXPECT_EQ(last[Track2Button], true);
+  // The loading overlay of the start-up scene lives through every load and showed during the
+  // race's background load.
+  constexpr const char* Overlay = "/LoadingScreen:LoadingScreen.loading";
+  int loadingFrames = 0;
+  for (size_t i = 150; i < 600; ++i) loadingFrames += won.frames[i].value(Overlay, false);
+  EXPECT_GT(loadingFrames, 0);
+  EXPECT_TRUE(last.contains(Overlay));
   {
     SavedStore store(folder.store());
     EXPECT_EQ(store.getInt(names::Completa, 0), 1 + 2);

@@ -59,6 +59,18 @@ TEST_F(Loader, AFrameLongerThanASecondStartsTheLoadInThatFrame) {
   EXPECT_EQ(loaded(), "Race1") << "TrackLog absent: the first track";
 }
 
+TEST_F(Loader, ALoaderDroppedWhileItsLoadIsUnderWayLetsTheLoadFinish) {
+  frames(1, 1.5f);
+  ASSERT_TRUE(engine.sceneLoadUnderWay());
+  // Its waiting routine goes with it; the load it asked for must stay whole.
+  engine.destroyNow(*engine.findByPath("/Loader"));
+  for (int i = 0; i < 2000 && engine.sceneLoadUnderWay(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frames(1);
+  }
+  EXPECT_EQ(engine.activeScene()->name, "Race1");
+}
+
 TEST_F(Loader, ATrackNumberOutsideTheListLoadsTheFirstTrackWithOneLineNamingTheKey) {
   struct Case {
     const char* what;
