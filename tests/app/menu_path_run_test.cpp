@@ -83,42 +83,46 @@ std::string errorsOf(const std::string& err) {
 }  // namespace
 
 TEST(MenuPath, WinningTheFirstCircuitFromTheMenusOpensTheSecondTrackForGood) {
-  RunFolder folder;
   // Through the menus into the first circuit; the autopilot races. Once it is over, a tap
   // takes the result away and Return presses the finish screen's first button, back to the
-  // menu.
+  // menu. Advertisements that always come, never come or take ten minutes to load change none
+  // of that.
   std::string input =
       toCarSelection() + tap(100, StartCar) + tap(110, TouchSteering) + tap(140, Anywhere);
   for (int f = 2000; f < 9400; f += 40)
     input += std::to_string(f) + "-" + std::to_string(f) + " Return\n" + tap(f + 20, "0.5 0.05");
-  MenuRun won = folder.run(input, 9500, "--autopilot --report --ads-fail-rate 0");
-  ASSERT_EQ(won.run.code, 0) << won.run.err;
-  EXPECT_EQ(errorsOf(won.run.err), "");
-  ASSERT_EQ(won.frames.size(), 9500u);
-  const nlohmann::json& last = won.frames.back();
-  ASSERT_TRUE(last.contains("/Menu:MainMenu.mn")) << last.dump();
-  EXPECT_EQ(last["/Menu:MainMenu.mn"], "levelselection") << "the finish screen's way back";
-  EXPECT_EQ(last[Track2Button], true);
-  // The loading overlay of the start-up scene lives through every load and showed during the
-  // race's background load.
-  constexpr const char* Overlay = "/LoadingScreen:LoadingScreen.loading";
-  int loadingFrames = 0;
-  for (size_t i = 150; i < 600; ++i) loadingFrames += won.frames[i].value(Overlay, false);
-  EXPECT_GT(loadingFrames, 0);
-  EXPECT_TRUE(last.contains(Overlay));
-  {
-    SavedStore store(folder.store());
-    EXPECT_EQ(store.getInt(names::Completa, 0), 1 + 2);
-    EXPECT_EQ(store.getInt(names::Track, 0), 2);
-    EXPECT_EQ(store.getInt(names::TrackLog, 0), 1);
-    EXPECT_EQ(store.getInt(names::Car, -1), 0);
+  for (const char* ads : {"--ads-fail-rate 0", "--ads-fail-rate 1", "--ads-load-seconds 600"}) {
+    SCOPED_TRACE(ads);
+    RunFolder folder;
+    MenuRun won = folder.run(input, 9500, std::string("--autopilot ") + ads);
+    ASSERT_EQ(won.run.code, 0) << won.run.err;
+    EXPECT_EQ(errorsOf(won.run.err), "");
+    ASSERT_EQ(won.frames.size(), 9500u);
+    const nlohmann::json& last = won.frames.back();
+    ASSERT_TRUE(last.contains("/Menu:MainMenu.mn")) << last.dump();
+    EXPECT_EQ(last["/Menu:MainMenu.mn"], "levelselection") << "the finish screen's way back";
+    EXPECT_EQ(last[Track2Button], true);
+    // The loading overlay of the start-up scene lives through every load and showed during
+    // the race's background load.
+    constexpr const char* Overlay = "/LoadingScreen:LoadingScreen.loading";
+    int loadingFrames = 0;
+    for (size_t i = 150; i < 600; ++i) loadingFrames += won.frames[i].value(Overlay, false);
+    EXPECT_GT(loadingFrames, 0);
+    EXPECT_TRUE(last.contains(Overlay));
+    {
+      SavedStore store(folder.store());
+      EXPECT_EQ(store.getInt(names::Completa, 0), 1 + 2);
+      EXPECT_EQ(store.getInt(names::Track, 0), 2);
+      EXPECT_EQ(store.getInt(names::TrackLog, 0), 1);
+      EXPECT_EQ(store.getInt(names::Car, -1), 0);
+    }
+    // The next run, with the same store, opens at the start screen and keeps track 2 open.
+    MenuRun again = folder.run(tap(70, Play) + tap(80, Career), 100);
+    ASSERT_EQ(again.run.code, 0) << again.run.err;
+    EXPECT_EQ(again.frames[60]["/Menu:MainMenu.mn"], "startscreen");
+    EXPECT_EQ(again.frames.back()["/Menu:MainMenu.mn"], "levelselection");
+    EXPECT_EQ(again.frames.back()[Track2Button], true);
   }
-  // The next run, with the same store, opens at the start screen and keeps track 2 open.
-  MenuRun again = folder.run(tap(70, Play) + tap(80, Career), 100);
-  ASSERT_EQ(again.run.code, 0) << again.run.err;
-  EXPECT_EQ(again.frames[60]["/Menu:MainMenu.mn"], "startscreen");
-  EXPECT_EQ(again.frames.back()["/Menu:MainMenu.mn"], "levelselection");
-  EXPECT_EQ(again.frames.back()[Track2Button], true);
 }
 
 TEST(MenuPath, ARewardedVideoUnlocksTheSecondVehicleWhichThenRaces) {
@@ -147,4 +151,20 @@ TEST(MenuPath, ARewardedVideoUnlocksTheSecondVehicleWhichThenRaces) {
   for (const nlohmann::json& v : report["vehicles"])
     if (v["player"]) player = v["name"];
   EXPECT_EQ(player, "Bolt") << report.dump();
+}
+
+TEST(MenuPath, AVideoThatIsNotReadyLeavesTheVehicleLockedAndThePageOpen) {
+  for (const char* ads : {"--ads-fail-rate 1", "--ads-load-seconds 600"}) {
+    SCOPED_TRACE(ads);
+    RunFolder folder;
+    MenuRun r = folder.run(
+        toCarSelection() + tap(100, NextCar) + tap(110, WatchVideo) + tap(200, WatchVideo), 500,
+        ads);
+    ASSERT_EQ(r.run.code, 0) << r.run.err;
+    EXPECT_EQ(errorsOf(r.run.err), "");
+    EXPECT_EQ(r.run.err.find("HandleRewardBasedVideoOpened"), std::string::npos) << r.run.err;
+    EXPECT_EQ(r.frames.back()["/Menu:MainMenu.mn"], "carselection");
+    SavedStore store(folder.store());
+    EXPECT_EQ(store.getInt(names::unlockCar(1), -1), 0);
+  }
 }
