@@ -147,3 +147,17 @@ TEST_F(Cars, APressWithNoVideoReadyShowsTheNoticeForASecondAndUnlocksNothing) {
   EXPECT_EQ(unlock(1), 0);
   EXPECT_TRUE(page.lock.activeFlag());
 }
+
+TEST_F(Cars, WithoutTheAdvertisingControllerAPressShowsTheNoticeWithOneLine) {
+  CarPage page(engine, 4);
+  frames(1);
+  page.selection.Next();
+  logged.clear();
+  page.selection.WatchRewardedVideo();
+  EXPECT_TRUE(page.notice.activeFlag());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("no advertising controller"), std::string::npos) << logged[0];
+  frames(65);
+  EXPECT_FALSE(page.notice.activeFlag());
+  EXPECT_EQ(unlock(1), 0);
+}
