@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "platform/store/SavedStore.hpp"
 #include "race/names.hpp"
+#include "ui/saved_keys.hpp"
 
 static const bool registered =
     registerType<CarSelection>("CarSelection", [](TypeBuilder<CarSelection>& t) {
@@ -32,9 +33,15 @@ void CarSelection::startUpStep() {
   for (size_t i = 0; i < car.size(); ++i) {
     const int position = static_cast<int>(i);
     const std::string key = names::unlockCar(position);
+    const int32_t seed = position == 0 ? 1 : 0;
     if (!store.hasKey(key)) {
-      store.setInt(key, position == 0 ? 1 : 0);
+      store.setInt(key, seed);
       logInfo({}, "unlock car" + std::to_string(store.getInt(key, names::UnlockCarDefault)));
+    } else {
+      // A flag that is no number (edited by hand) starts again as a first visit leaves it, so
+      // the first vehicle can always race.
+      readCheckedInt(
+          store, key, seed, [](int32_t) { return true; }, "an unlock flag (0 or 1)");
     }
     if (shown(car[i])) Check_Car_Status(position);
   }

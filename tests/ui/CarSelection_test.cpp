@@ -161,3 +161,17 @@ TEST_F(Cars, WithoutTheAdvertisingControllerAPressShowsTheNoticeWithOneLine) {
   EXPECT_FALSE(page.notice.activeFlag());
   EXPECT_EQ(unlock(1), 0);
 }
+
+TEST_F(Cars, AnUnlockFlagThatIsNoNumberStartsAgainAsAFirstVisitLeavesItWithOneLine) {
+  engine.store().setString(names::unlockCar(0), "yes");
+  engine.store().setString(names::unlockCar(2), "1");
+  engine.store().setInt(names::unlockCar(3), 1);
+  CarPage page(engine, 4);
+  frames(1);
+  const int32_t expected[] = {1, 0, 0, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(unlock(i), expected[i]) << i;
+  int lines = 0;
+  for (const std::string& l : logged) lines += l.find("is not an unlock flag") != std::string::npos;
+  EXPECT_EQ(lines, 2);
+  EXPECT_TRUE(page.start.activeFlag()) << "the first vehicle can race";
+}
