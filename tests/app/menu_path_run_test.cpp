@@ -26,6 +26,7 @@ constexpr const char* NextCar = "0.9375 0.5";
 constexpr const char* WatchVideo = "0.5 0.9167";
 constexpr const char* StartCar = "0.5 0.868";
 constexpr const char* TouchSteering = "0.3281 0.5";
+constexpr const char* TiltSteering = "0.6719 0.5";
 constexpr const char* Anywhere = "0.5 0.5";
 // The second track's level button, as traces name it.
 constexpr const char* Track2Button =
@@ -50,10 +51,12 @@ struct RunFolder {
   MenuRun run(const std::string& input, int frames, const std::string& extra = "") const {
     std::ofstream(dir / "input.txt") << input;
     MenuRun r;
-    r.run = runRacer(
-        "--headless --frames " + std::to_string(frames) + " --store " + store() + " --input " +
-        (dir / "input.txt").string() + " --trace " + (dir / "trace.txt").string() +
-        " --trace-fields MainMenu.mn,UiButton.interactable,LoadingScreen.loading " + extra);
+    r.run = runRacer("--headless --frames " + std::to_string(frames) + " --store " + store() +
+                     " --input " + (dir / "input.txt").string() + " --trace " +
+                     (dir / "trace.txt").string() +
+                     " --trace-fields "
+                     "MainMenu.mn,UiButton.interactable,LoadingScreen.loading,Main.motioncontrol " +
+                     extra);
     std::ifstream lines(dir / "trace.txt");
     std::string line;
     while (std::getline(lines, line)) r.frames.push_back(nlohmann::json::parse(line));
@@ -102,6 +105,7 @@ TEST(MenuPath, WinningTheFirstCircuitFromTheMenusOpensTheSecondTrackForGood) {
     ASSERT_TRUE(last.contains("/Menu:MainMenu.mn")) << last.dump();
     EXPECT_EQ(last["/Menu:MainMenu.mn"], "levelselection") << "the finish screen's way back";
     EXPECT_EQ(last[Track2Button], true);
+    EXPECT_EQ(last["Main.motioncontrol"], false) << "touch steering, as chosen";
     // The loading overlay of the start-up scene lives through every load and showed during
     // the race's background load.
     constexpr const char* Overlay = "/LoadingScreen:LoadingScreen.loading";
@@ -128,9 +132,9 @@ TEST(MenuPath, WinningTheFirstCircuitFromTheMenusOpensTheSecondTrackForGood) {
 TEST(MenuPath, ARewardedVideoUnlocksTheSecondVehicleWhichThenRaces) {
   RunFolder folder;
   // On the car page: the next vehicle, locked; a video (ready after 0.2 s) plays its five
-  // seconds and pays out; its start button then leads into the race.
+  // seconds and pays out; its start button then leads, with tilt steering, into the race.
   const std::string input = toCarSelection() + tap(100, NextCar) + tap(110, WatchVideo) +
-                            tap(500, StartCar) + tap(510, TouchSteering) + tap(540, Anywhere);
+                            tap(500, StartCar) + tap(510, TiltSteering) + tap(540, Anywhere);
   MenuRun r = folder.run(input, 900, "--report --ads-load-seconds 0.2 --ads-fail-rate 0");
   ASSERT_EQ(r.run.code, 0) << r.run.err;
   EXPECT_EQ(errorsOf(r.run.err), "");
@@ -151,6 +155,7 @@ TEST(MenuPath, ARewardedVideoUnlocksTheSecondVehicleWhichThenRaces) {
   for (const nlohmann::json& v : report["vehicles"])
     if (v["player"]) player = v["name"];
   EXPECT_EQ(player, "Bolt") << report.dump();
+  EXPECT_EQ(r.frames.back()["Main.motioncontrol"], true) << "tilt steering, as chosen";
 }
 
 TEST(MenuPath, AVideoThatIsNotReadyLeavesTheVehicleLockedAndThePageOpen) {
