@@ -3,7 +3,8 @@
 // A value this game never writes (a text, a track bit that is not one bit, a track or vehicle
 // number out of range) was damaged or edited by hand: it falls back to the key's default with
 // one error line naming the store file and the key, and the default is written back so the
-// scenes that follow read it without another line. Progress keys are never touched here.
+// scenes that follow read it without another line. The won-tracks mask is never read here: a
+// fall-back written over it could take away tracks that were won.
 
 #include <cstdint>
 #include <functional>
