@@ -25,8 +25,8 @@ Opens the game in a window, or runs any scene without one.
   --list-scenes          print the build list, one JSON object per line, and exit
   --screenshot FILE      write frame N (see --screenshot-frame) of the window to FILE as PNG
   --screenshot-frame N   frame to capture (default 1)
-  --window WxH           window size in screen points, 64 to 8192 each (default 1280x720);
-                         headless, the screen size the interface lays itself out for
+  --size WxH             window size (headless: screen size) in pixels, e.g. 2340x1080
+                         (default 1280x720)
   --ads-load-seconds S   the stand-in advertisements take S seconds to load
   --ads-fail-rate R      and fail to load with probability R (0 to 1)
   --autopilot            a stand-in player drives the player's vehicle, in a window or
@@ -80,22 +80,6 @@ uint64_t parseCount(const std::string& opt, const std::string& v) {
   return n;
 }
 
-// "WIDTHxHEIGHT", each from 64 to 8192.
-void parseWindowSize(const std::string& v, int& width, int& height) {
-  const size_t x = v.find('x');
-  auto side = [](const std::string& t) {
-    if (t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos)
-      return 0;
-    return std::stoi(t);
-  };
-  const int w = x == std::string::npos ? 0 : side(v.substr(0, x));
-  const int h = x == std::string::npos ? 0 : side(v.substr(x + 1));
-  if (w < 64 || h < 64 || w > 8192 || h > 8192)
-    throw std::invalid_argument("--window expects WIDTHxHEIGHT from 64 to 8192, got \"" + v + "\"");
-  width = w;
-  height = h;
-}
-
 }  // namespace
 
 RunOptions parseRunOptions(int argc, char** argv) {
@@ -146,8 +130,20 @@ RunOptions parseRunOptions(int argc, char** argv) {
       o.screenshotFile = value();
     } else if (a == "--screenshot-frame") {
       o.screenshotFrame = parseCount(a, value());
-    } else if (a == "--window") {
-      parseWindowSize(value(), o.width, o.height);
+    } else if (a == "--size") {
+      const std::string v = value();
+      const size_t x = v.find('x');
+      const auto side = [&](const std::string& part) {
+        const uint64_t n = parseCount(a, part);
+        if (n < 64 || n > 8192)
+          throw std::invalid_argument("--size expects WIDTHxHEIGHT, each from 64 to 8192, got \"" +
+                                      v + "\"");
+        return static_cast<int>(n);
+      };
+      if (x == std::string::npos)
+        throw std::invalid_argument("--size expects WIDTHxHEIGHT, got \"" + v + "\"");
+      o.width = side(v.substr(0, x));
+      o.height = side(v.substr(x + 1));
     } else if (a == "--autopilot") {
       o.autopilot = true;
     } else if (a == "--report") {

@@ -22,6 +22,7 @@ struct RunOptions {
   std::vector<std::string> traceFields;
   std::string contentDir;
   std::string screenshotFile;
+  int width = 1280, height = 720;  // --size: window (or headless screen) size in pixels.
   uint64_t screenshotFrame = 1;
   int width = 1280, height = 720;  // Window size in screen points; the headless screen's too.
   std::vector<std::pair<std::string, std::string>> adsSettings;  // --ads-load-seconds and friends

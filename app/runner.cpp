@@ -38,6 +38,11 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
       logError((Assets::contentRoot() / "build.json").string(), "the build list has no scenes");
       return false;
     }
+    // A scene the build list names but content lacks would fail only once a player reaches it.
+    if (std::string missing = loader.missingSceneFile(); !missing.empty()) {
+      logError((Assets::contentRoot() / "build.json").string(), missing);
+      return false;
+    }
     if (!options.inputFile.empty()) {
       std::string text;
       try {

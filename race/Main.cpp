@@ -13,6 +13,7 @@
 #include "ui/Finish.hpp"
 #include "ui/Pausa.hpp"
 #include "ui/Popup.hpp"
+#include "ui/saved_keys.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered = registerType<Main>("Main", [](TypeBuilder<Main>& t) {
@@ -193,7 +194,7 @@ void Main::openFinish() {
 void Main::unlockTrack(const char* message) {
   SavedStore& store = engine().store();
   int32_t completa = store.getInt(names::Completa, names::CompletaDefault);
-  int32_t track = store.getInt(names::Track, names::TrackDefault);
+  int32_t track = readTrackBit(store);
   if ((completa & track) != 0 || !Finish::win) return;
   store.setInt(names::Completa, store.getInt(names::Completa, names::CompletaDefault) | track);
   Popup::ShowPopup(message, engine().assets.find<Texture>(names::AwardIcon), 3.5f, 0.35f, 0.35f);

@@ -486,9 +486,12 @@ Scene& Engine::addScene(std::unique_ptr<Scene> scene) {
   auto pos = std::find_if(scenes_.begin(), scenes_.end(),
                           [](const std::unique_ptr<Scene>& x) { return x->keepAcrossLoads; });
   scenes_.insert(pos, std::move(scene));
-  // Objects built by the loader have waited for their fields; now they can wake.
-  for (size_t i = 0; i < s->roots.size(); ++i)
-    forEachInTree(*s->roots[i], [this](SceneObject& o) {
+  // Objects built by the loader have waited for their fields; now they can wake. A creation
+  // step may move its root into the kept objects, so the roots are gone through as they were.
+  std::vector<SceneObject*> roots;
+  for (auto& r : s->roots) roots.push_back(r.get());
+  for (SceneObject* root : roots)
+    forEachInTree(*root, [this](SceneObject& o) {
       for (size_t k = 0; k < o.components_.size(); ++k) runCreationStepIfReady(*o.components_[k]);
     });
   for (auto& m : modules_) m->scenesChanged();

@@ -78,5 +78,8 @@ struct RoutineAwait {
 RoutineAwait waitSeconds(float seconds);
 // Waits until the next frame's routine point.
 RoutineAwait waitFrame();
-// Waits until `condition` holds, tested once per frame at the routine point.
+// Waits until `condition` holds, tested once per frame at the routine point. A lambda written
+// inside the co_await should capture only pointers or references: GCC 12 destroys such a
+// temporary twice when the routine is dropped while it waits, so an owning capture (a
+// shared_ptr) would be released twice. Keep what it must own in a named local of the routine.
 RoutineAwait waitUntil(std::function<bool()> condition);

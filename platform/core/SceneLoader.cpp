@@ -49,6 +49,17 @@ void SceneLoader::loadBuildList(const std::filesystem::path& file) {
   build_ = std::move(entries);
 }
 
+std::string SceneLoader::missingSceneFile() const {
+  for (const BuildEntry& e : build_) {
+    const std::filesystem::path file = e.file;
+    std::error_code ec;
+    if (!std::filesystem::exists(file.is_absolute() ? file : Assets::contentRoot() / file, ec))
+      return "scenes[" + std::to_string(e.index) + "]: field \"file\": scene \"" + e.name +
+             "\" has no file " + e.file;
+  }
+  return {};
+}
+
 const BuildEntry& SceneLoader::entry(const std::string& name) const {
   for (auto& e : build_)
     if (e.name == name) return e;

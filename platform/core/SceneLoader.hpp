@@ -81,6 +81,9 @@ class SceneLoader {
   // Uses `entries` as the build list (tests).
   void setBuildList(std::vector<BuildEntry> entries) { build_ = std::move(entries); }
   const std::vector<BuildEntry>& buildList() const { return build_; }
+  // The first entry of the build list whose scene file does not exist, as
+  // "scenes[I]: field "file": scene "NAME" has no file FILE"; empty when every file is there.
+  std::string missingSceneFile() const;
   // Build entry by scene name or index; throws ContentError naming the unknown scene.
   const BuildEntry& entry(const std::string& name) const;
   const BuildEntry& entry(int index) const;

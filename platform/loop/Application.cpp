@@ -10,7 +10,6 @@
 const bool Application::classWideRecorded_ = [] {
   TypeRegistry::instance().classWide("Application.opener_", &opener_);
   TypeRegistry::instance().classWide("Application.platformOverride_", &platformOverride_);
-  TypeRegistry::instance().classWide("Application.systemOpens_", &systemOpens_);
   return true;
 }();
 
@@ -39,10 +38,11 @@ bool Application::openUrl(const std::string& url) {
     return false;
   }
   if (opener_) return opener_(url);
-  if (!systemOpens_) {
-    logInfo("application", "link not opened outside a player's window: \"" + url + "\"");
-    return false;
-  }
+  logInfo("application", "not opening \"" + url + "\" (links open only from the game's window)");
+  return false;
+}
+
+bool Application::openWithSystem(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0) {
     logError("application", "cannot open \"" + url + "\": " + SDL_GetError());
     return false;

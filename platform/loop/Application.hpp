@@ -12,13 +12,13 @@ class Application {
 
   // Ends the frame loop after the current frame (Engine::current().quit()); needs an engine.
   static void quit();
-  // Opens `url` with the system's browser or store (SDL_OpenURL, never a shell) once
-  // openLinksWithSystem(true) was called; until then (headless runs, tests) it only logs the
-  // link. Only http://, https:// and market:// links are taken; anything else is refused with a
-  // log line. Returns true when the link was handed over.
+  // Hands `url` to the link opener (see setUrlOpener). Only http://, https:// and market://
+  // links are accepted; anything else is refused with a log line. Without an opener (headless
+  // runs, tests) nothing is opened and the link is logged. Returns true when it was handed over.
   static bool openUrl(const std::string& url);
-  // Lets openUrl hand links to the system (the window loop does, for a player at the device).
-  static void openLinksWithSystem(bool open) { systemOpens_ = open; }
+  // Opens `url` with the system's browser or store through SDL_OpenURL, never a shell; false
+  // with a log line when SDL cannot. The windowed frame loop installs it as the opener.
+  static bool openWithSystem(const std::string& url);
   // True for the link kinds openUrl accepts.
   static bool isAllowedUrl(const std::string& url);
   // Name of the running platform: "Android", "Linux", "Windows", "Mac OS X", "iOS", ...
@@ -26,7 +26,7 @@ class Application {
   // True on Android.
   static bool isAndroid() { return platform() == "Android"; }
 
-  // Replaces what opens accepted links (tests record them); null restores the default above.
+  // Replaces what opens accepted links; null leaves them logged and unopened.
   static void setUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
   // Pretends to run on `name` (tests of platform-dependent behaviour); empty restores SDL's.
   static void setPlatform(std::string name) { platformOverride_ = std::move(name); }
@@ -35,6 +35,5 @@ class Application {
   // Class-wide settings; TypeRegistry::resetAllStatics() restores these initial values.
   static inline UrlOpener opener_;
   static inline std::string platformOverride_;
-  static inline bool systemOpens_ = false;
   static const bool classWideRecorded_;  // Their defaults, recorded in Application.cpp.
 };

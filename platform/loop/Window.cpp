@@ -159,13 +159,12 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   auto& renderer =
       static_cast<Renderer&>(engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
   SdlInput* input = nullptr;
-  // Links open in the system's browser or store only for a player at the devices; a scripted
-  // run logs them.
-  Application::openLinksWithSystem(options.deviceInput);
   if (options.deviceInput) {
     auto source = std::make_unique<SdlInput>(engine, window->handle());
     input = source.get();
     engine.input.setSource(std::move(source));
+    // Only a person at the devices opens links; scripted runs just log them.
+    Application::setUrlOpener(&Application::openWithSystem);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -207,7 +206,10 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
 
   // The renderer stays in the engine, but its context goes with the window.
   renderer.contextLost();
-  if (input) engine.input.setSource(nullptr);
+  if (input) {
+    engine.input.setSource(nullptr);
+    Application::setUrlOpener(nullptr);
+  }
   window.reset();
   SDL_Quit();
   return result;

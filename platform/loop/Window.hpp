@@ -25,7 +25,8 @@ struct WindowOptions {
   uint64_t screenshotFrame = 1;    // Frame to capture, 1 for the first.
   uint64_t maxFrames = 0;          // > 0: return after this many frames.
   bool vsync = true;               // Wait for the display between frames.
-  bool deviceInput = true;         // Install SdlInput (false keeps the engine's input source).
+  bool deviceInput = true;         // Install SdlInput and open links with the system (false
+                                   // keeps the engine's input source; links are logged).
   bool hidden = false;             // Open without showing the window (benchmarks).
   std::string title = "Racer";     // Window title.
   RendererOptions renderer;        // Passed to the Renderer.

@@ -162,8 +162,9 @@ TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
   EXPECT_NE(log.find("info: HandleRewardBasedVideoRewarded event received for 2.5 cars\n"),
             std::string::npos);
   EXPECT_NE(log.find("info: HandleRewardBasedVideoClosed event received\n"), std::string::npos);
-  EXPECT_EQ(engine.store().getInt(names::unlockCar(3), 0), 1);
-  EXPECT_FALSE(engine.store().hasKey(names::unlockCar(0)));
+  // The page's first visit created the keys: only the first vehicle and the rewarded one open.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(engine.store().getInt(names::unlockCar(i), -1), i == 0 || i == 3 ? 1 : 0) << i;
   EXPECT_TRUE(page.start.activeFlag());
   EXPECT_FALSE(page.lock.activeFlag());
 }
@@ -191,7 +192,7 @@ TEST_F(Ads, APageLeftBehindIsNoLongerRewarded) {
   engine.destroy(page->page);
   page.reset();
   frames(60 * 6);
-  EXPECT_FALSE(engine.store().hasKey(names::unlockCar(1)));
+  EXPECT_EQ(engine.store().getInt(names::unlockCar(1), -1), 0) << "as the page's visit left it";
 
   // A later page is remembered in its place.
   CarPage next(engine, 2);

@@ -315,3 +315,21 @@ TEST(HostileContent, WithoutADisplayTheWindowedGameSaysSoAndSuggestsHeadless) {
             "a window (run with --headless to race without one)\n");
   EXPECT_LT(seconds, 5.0);
 }
+
+TEST(HostileContent, ARaceSceneThatDoesNotExistIsRefusedAtLoadNamingIt) {
+  runCases({
+      {"a build list entry without its scene file",
+       [](const ContentCopy& c) {
+         replaceIn(c / "build.json", "scenes/HarbourSurvival.json", "scenes/Gone.json");
+       },
+       "--headless --frames 5",
+       "build.json: scenes[3]: field \"file\": scene \"HarbourSurvival\" has no file "
+       "scenes/Gone.json"},
+      {"a track of the loader that is no scene of the build list",
+       [](const ContentCopy& c) {
+         replaceIn(c / "scenes/loading.json", "\"HarbourSurvival\"", "\"HarbourSurf\"");
+       },
+       "--headless --frames 5 --scene Loading",
+       "/Loader: Loading: rejected: field Levels[2]: unknown scene \"HarbourSurf\""},
+  });
+}

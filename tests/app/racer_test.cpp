@@ -64,10 +64,9 @@ TEST(HeadlessRunner, BadArgumentsAndBadContentFailClearly) {
       {"--headless --frames 5 --input /nonexistent/in.txt", 1,
        "error: /nonexistent/in.txt: cannot read the input file\n"},
       {"--headless --frames 5 --ads-fail-rate 2", 1, "error: racer: --ads-fail-rate: "},
-      {"--headless --frames 5 --window 1280", 2, "racer: --window expects WIDTHxHEIGHT"},
-      {"--headless --frames 5 --window 10x10", 2, "racer: --window expects WIDTHxHEIGHT"},
-      {"--headless --frames 5 --window 99999x720", 2, "racer: --window expects WIDTHxHEIGHT"},
-      {"--headless --frames 5 --window -800x600", 2, "racer: --window expects WIDTHxHEIGHT"},
+      {"--headless --frames 5 --size 2340", 2, "racer: --size expects WIDTHxHEIGHT, got \"2340\""},
+      {"--headless --frames 5 --size 2340x0", 2, "each from 64 to 8192, got \"2340x0\""},
+      {"--headless --frames 5 --size x1080", 2, "racer: --size expects a whole number, got \"\""},
   };
   for (const Case& c : cases) {
     RacerRun r = racer(c.args);

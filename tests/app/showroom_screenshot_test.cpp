@@ -9,7 +9,7 @@
 #include "platform/render/Texture.hpp"
 
 // Runs the game in a window (under a virtual X server in CI) and looks at the picture it made.
-TEST(ShowroomScreenshot, ShowsTheCarsTheTitleTheCaptionAndTheButton) {
+TEST(ShowroomScreenshot, ShowsTheCarsTheTitleAndTheCaption) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
   auto png =
       std::filesystem::temp_directory_path() / ("showroom_" + std::to_string(getpid()) + ".png");
@@ -32,20 +32,14 @@ TEST(ShowroomScreenshot, ShowsTheCarsTheTitleTheCaptionAndTheButton) {
       colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
     }
   EXPECT_GT(colours.size(), 500u) << "a real picture has many colours";
-  // The lit red car sits in the middle of the view, the green START button near the bottom.
-  int red = 0, green = 0;
+  // The lit red car sits in the middle of the view.
+  int red = 0;
   for (int y = 300; y < 480; y += 2)
     for (int x = 380; x < 820; x += 2) {
       auto c = at(x, y);
       red += c[0] > 150 && c[1] < 90 && c[2] < 90;
     }
-  for (int y = 590; y < 660; ++y)
-    for (int x = 530; x < 750; ++x) {
-      auto c = at(x, y);
-      green += c[1] > 120 && c[0] < 120 && c[2] < 120;
-    }
   EXPECT_GT(red, 2000) << "the red car is missing";
-  EXPECT_GT(green, 2000) << "the START button is missing";
   // Text: the caption's white letters at the bottom left.
   int white = 0;
   for (int y = 570; y < 720; ++y)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SceneLoader.hpp"
 #include "platform/core/TypeRegistry.hpp"
 
 namespace {
@@ -44,6 +45,18 @@ class Recorder : public Script {
     eventLog.push_back(label + ".routine-end");
   }
 };
+
+// Keeps its own object across scene loads as soon as it is created, as the advertising
+// controller and the loading overlay do.
+class KeepsItself : public Script {
+ public:
+  void creationStep() override {
+    eventLog.push_back(sceneObject().name + ".kept");
+    engine().keepAcrossLoads(sceneObject());
+  }
+};
+const bool keepsItselfRegistered =
+    registerType<KeepsItself>("KeepsItself", [](TypeBuilder<KeepsItself>&) {});
 
 struct EngineTest : ::testing::Test {
   void SetUp() override { eventLog.clear(); }
@@ -222,6 +235,20 @@ TEST_F(EngineTest, KeptObjectsSurviveUnloading) {
   engine.unloadAllScenes();
   EXPECT_NE(engine.find("ads"), nullptr);
   EXPECT_EQ(engine.find("race"), nullptr);
+}
+
+TEST_F(EngineTest, NeighbouringRootsThatKeepThemselvesWhenCreatedAreAllCreatedAndKept) {
+  SceneBlueprint start = engine.sceneLoader().parseText("Start", R"({"objects": [
+      {"name": "A", "components": [{"type": "KeepsItself"}]},
+      {"name": "B", "components": [{"type": "KeepsItself"}]},
+      {"name": "C"},
+      {"name": "D", "components": [{"type": "KeepsItself"}]}]})",
+                                                        "scenes/start.json");
+  engine.addScene(engine.sceneLoader().instantiate(start, 0));
+  EXPECT_EQ(take(), (std::vector<std::string>{"A.kept", "B.kept", "D.kept"}));
+  engine.unloadAllScenes();
+  for (const char* kept : {"A", "B", "D"}) EXPECT_NE(engine.find(kept), nullptr) << kept;
+  EXPECT_EQ(engine.find("C"), nullptr);
 }
 
 TEST_F(EngineTest, TransformsFollowTheLeftHandedFrame) {

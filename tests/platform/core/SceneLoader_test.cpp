@@ -9,6 +9,7 @@
 #include "app/TraceProbe.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
+#include "tests/platform/content_dir.hpp"
 
 namespace {
 
@@ -143,6 +144,17 @@ TEST_F(SceneFiles, UnknownSceneNamesAreRefused) {
   EXPECT_THROW(engine.loadScene("Nowhere"), ContentError);
   EXPECT_THROW(engine.loadScene(99), ContentError);
   EXPECT_FALSE(engine.sceneLoadUnderWay());
+}
+
+TEST_F(SceneFiles, ABuildListSceneWithoutItsFileIsNamed) {
+  EXPECT_EQ(engine.sceneLoader().missingSceneFile(), "");
+  ContentDir content;
+  content.write("scenes/here.json", R"({"objects": []})");
+  content.write("build.json", R"({"scenes": [{"name": "Here", "file": "scenes/here.json"},
+                                             {"name": "Gone", "file": "scenes/gone.json"}]})");
+  engine.sceneLoader().loadBuildList(content.path("build.json"));
+  EXPECT_EQ(engine.sceneLoader().missingSceneFile(),
+            "scenes[1]: field \"file\": scene \"Gone\" has no file scenes/gone.json");
 }
 
 TEST_F(SceneFiles, PrefabInstancesOverrideTheirRoot) {

@@ -68,14 +68,14 @@ TEST_F(ApplicationTest, PlatformIsSdlsNameUnlessOverridden) {
   EXPECT_EQ(Application::platform(), std::string(SDL_GetPlatform()));
 }
 
-TEST_F(ApplicationTest, WithoutAPlayersWindowALinkIsOnlyLogged) {
-  Application::setUrlOpener(nullptr);
+TEST(ApplicationLinks, WithoutAnOpenerALinkIsLoggedAndNothingIsOpened) {
+  TypeRegistry::instance().resetAllStatics();
   std::vector<std::string> logged;
   LogSink previous = setLogSink([&](const std::string& line) { logged.push_back(line); });
   EXPECT_FALSE(Application::openUrl("https://example.com/games"));
   setLogSink(previous);
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0],
-            "info: application: link not opened outside a player's window: "
-            "\"https://example.com/games\"");
+            "info: application: not opening \"https://example.com/games\" (links open only from "
+            "the game's window)");
 }
