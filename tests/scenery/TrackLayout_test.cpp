@@ -283,3 +283,83 @@ TEST(TrackLayout, EveryLayoutOfTheGameBuildsWithALapAPlayerCanRace) {
   EXPECT_GT(heights[2], 30.0f);
   EXPECT_GT(widths[3], std::max({widths[0], widths[1], widths[2]}));
 }
+
+TEST(TrackLayout, LampsStandOutsideTheBarriersAndNoneOverAGap) {
+  TrackLayout t(TrackDescription::parse(ovalWith(R"("scenery": {"lamps": 40},
+      "gaps": [{"at": 0.4, "length": 60, "side": "right"}])"),
+                                        "tracks/t.json"));
+  auto lamps = t.lampPlaces();
+  ASSERT_GT(lamps.size(), 15u);
+  for (const TrackPlace& lamp : lamps) {
+    float nearest = 1e9f;
+    const TrackSample* at = nullptr;
+    for (const TrackSample& s : t.samples()) {
+      const float d = math::distance(s.centre, lamp.position);
+      if (d < nearest) nearest = d, at = &s;
+    }
+    // Beyond the kerb and the barrier, and turned towards the road.
+    EXPECT_GT(nearest, at->width / 2 + 1.8f);
+    EXPECT_LT(nearest, at->width / 2 + 4.0f);
+    const math::Vec3 facing = lamp.rotation * math::Vec3::forward();
+    EXPECT_GT(math::dot(facing, (at->centre - lamp.position).normalized()), 0.9f);
+    const float side = math::dot(lamp.position - at->centre, at->right);
+    EXPECT_FALSE(side > 0 && t.barrierOpen(1, at->distance)) << "a lamp over the gap";
+  }
+  EXPECT_TRUE(TrackLayout(TrackDescription::parse(Oval, "tracks/oval.json")).lampPlaces().empty());
+}
+
+TEST(TrackLayout, BanksRunFromARaisedRoadDownToTheGroundAndSceneryStandsBeyondThem) {
+  std::string level = Oval;
+  level.erase(level.find(R"(, "bank": 8)"), 11);
+  TrackLayout flat(TrackDescription::parse(level, "tracks/oval.json"));
+  EXPECT_EQ(flat.embankmentMesh()->triangleCount(), 0u)
+      << "a level road on the ground has no banks";
+
+  std::string raised = Oval;
+  // The far side of the oval 20 units up.
+  raised.replace(raised.find(R"({"x": 150, "z": 100})"), 20, R"({"x": 150, "z": 100, "y": 20})");
+  raised.replace(raised.find(R"({"x": 0, "z": 100})"), 18, R"({"x": 0, "z": 100, "y": 20})");
+  std::string text = raised;
+  text.pop_back();
+  TrackLayout t(
+      TrackDescription::parse(text + R"(, "scenery": {"trees": 60, "seed": 3}})", "tracks/t.json"));
+  auto banks = t.embankmentMesh();
+  ASSERT_GT(banks->triangleCount(), 0u);
+  for (const math::Vec3& p : banks->positions) EXPECT_GE(p.y, t.groundLevel() - 1e-3f);
+  for (const math::Vec3& tree : t.sceneryPlaces(60, 1)) {
+    EXPECT_FLOAT_EQ(tree.y, t.groundLevel());
+    for (const TrackSample& s : t.samples()) {
+      // Clear of the bank below the road, which runs out 0.8 per unit of height.
+      const float bank = (s.centre.y - t.groundLevel()) * 0.8f;
+      const math::Vec3 d{tree.x - s.centre.x, 0, tree.z - s.centre.z};
+      ASSERT_GT(d.length(), s.width / 2 + bank) << "a tree in the bank";
+    }
+  }
+}
+
+TEST(TrackLayout, ColoursAndSceneryNumbersOutsideTheirRangeNameTheField) {
+  struct Case {
+    const char* extra;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("look": {"embankment": "brown"})",
+       "tracks/t.json: field \"look.embankment\": expected a colour \"#rrggbb\""},
+      {R"("look": {"dropFloor": "#12345g"})",
+       "tracks/t.json: field \"look.dropFloor\": expected a colour \"#rrggbb\""},
+      {R"("look": {"sky": "#123456"})", "tracks/t.json: field \"look.sky\": unknown field"},
+      {R"("scenery": {"lamps": 3})",
+       "tracks/t.json: field \"scenery.lamps\": lamps stand at least 10 units apart"},
+      {R"("scenery": {"rockScale": 50})", "tracks/t.json: field \"scenery.rockScale\": 50 is out"},
+      {R"("bridges": [{"at": 1.5}])",
+       "tracks/t.json: field \"bridges[0].at\": a lap fraction lies between 0 and 1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      TrackDescription::parse(ovalWith(c.extra), "tracks/t.json");
+      ADD_FAILURE() << "accepted: " << c.extra;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
