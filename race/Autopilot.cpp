@@ -42,10 +42,6 @@ float projectOnSegment(math::Vec3 a, math::Vec3 b, math::Vec3 p, float& distance
 // How far ahead the autopilot follows the steering it would leave behind this frame: long
 // enough for a let-go steering to settle.
 constexpr float SteeringHorizon = 0.5f;
-// Above this steering the vehicle scrubs speed; each unit beyond it is weighed as this many
-// degrees of heading error, so the autopilot steers harder only where the bend needs it.
-constexpr float ScrubSteering = 0.7f;
-constexpr float ScrubCost = 12;
 // The body is turned past the point it aims at by this share of the travel heading's lag, so
 // the travel heading, which trails the body, closes on it sooner.
 constexpr float TravelLead = 0.5f;
@@ -255,18 +251,17 @@ int Autopilot::steeringKey(float headingError, float dt) const {
   if (!(dt > 0)) return 0;
   const steering_step::Steering now{carroprincipal::steeringwheel, carroprincipal::steering};
   const int frames = std::max(1, static_cast<int>(std::ceil(SteeringHorizon / dt)));
-  // The turn still to come and the steering met if the keys do `key` this frame and then let
-  // go, played forward with the vehicle's own steering rule at this frame time, so the choice
-  // is the same whatever the frame rate.
+  // The turn still to come if the keys do `key` this frame and then let go, played forward
+  // with the vehicle's own steering rule at this frame time, so the choice is the same whatever
+  // the frame rate.
   auto cost = [&](int key) {
     steering_step::Steering s = now;
-    float turn = 0, peak = 0;
+    float turn = 0;
     for (int k = 0; k < frames; ++k) {
       s = steering_step::step(s, k == 0 && key > 0, k == 0 && key < 0, dt);
       turn += steering_step::turnRate(s.steering) * dt;
-      peak = std::max(peak, std::fabs(s.steering));
     }
-    return std::fabs(headingError - turn) + ScrubCost * std::max(0.0f, peak - ScrubSteering);
+    return std::fabs(headingError - turn);
   };
   const float none = cost(0), right = cost(1), left = cost(-1);
   if (right < none && right <= left) return 1;

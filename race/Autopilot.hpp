@@ -64,8 +64,8 @@ class Autopilot : public InputSource {
   float bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance, float speed) const;
   Decision decide();
   // The steering key for this frame (1 Right, -1 Left, 0 none) that leaves the body closest
-  // to `headingError` degrees further round once the steering has settled, without needless
-  // speed-scrubbing lock; `dt` is the frame time.
+  // to `headingError` degrees further round once the steering has settled; `dt` is the frame
+  // time.
   int steeringKey(float headingError, float dt) const;
   // Survival: where to aim instead of `pathTarget` to hit the nearest rival from beside, or to
   // pass a wreck; `pathTarget` itself when there is nothing to do. `chasing` tells whether a
