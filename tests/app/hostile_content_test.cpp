@@ -232,7 +232,7 @@ TEST(HostileContent, NumbersOutsideTheirFieldAreRejectedNamingFileObjectAndField
        Race + " --autopilot", "field \"carroprincipal.acceleracion\": 1e+30 is out of range"},
       {"no time to beat in a time attack",
        [](const ContentCopy& c) {
-         replaceIn(c / "scenes/HarbourTimeAttack.json", "\"tiempoLimite\": 130",
+         replaceIn(c / "scenes/HarbourTimeAttack.json", "\"tiempoLimite\": 121.5",
                    "\"tiempoLimite\": 0");
        },
        "--headless --frames 600 --scene HarbourTimeAttack",
