@@ -24,7 +24,6 @@ struct RunOptions {
   std::string screenshotFile;
   int width = 1280, height = 720;  // --size: window (or headless screen) size in pixels.
   uint64_t screenshotFrame = 1;
-  int width = 1280, height = 720;  // Window size in screen points; the headless screen's too.
   std::vector<std::pair<std::string, std::string>> adsSettings;  // --ads-load-seconds and friends
   bool autopilot = false;  // The autopilot presses the player's keys.
   bool report = false;     // Print the balancing report as the last line of standard output.

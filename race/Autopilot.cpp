@@ -12,6 +12,7 @@
 #include "race/Main.hpp"
 #include "race/names.hpp"
 #include "vehicle/carroprincipal.hpp"
+#include "vehicle/steering_step.hpp"
 
 namespace {
 
@@ -38,23 +39,24 @@ float projectOnSegment(math::Vec3 a, math::Vec3 b, math::Vec3 p, float& distance
   return t;
 }
 
-// Seconds the steering keys take to show in the body's heading: the steering ramps up over a
-// few frames and the autopilot lets go early by what is still to come.
-constexpr float SteeringLag = 0.06f;
+// How far ahead the autopilot follows the steering it would leave behind this frame: long
+// enough for a let-go steering to settle.
+constexpr float SteeringHorizon = 0.5f;
 // The body is turned past the point it aims at by this share of the travel heading's lag, so
 // the travel heading, which trails the body, closes on it sooner.
 constexpr float TravelLead = 0.5f;
 constexpr float TravelLeadLimit = 20;
-// Degrees of heading error left alone, so the keys do not chatter on a straight.
-constexpr float DeadBand = 1.0f;
 // Beyond this distance from the path the local search gives up and the whole path is searched.
 constexpr float LostDistance = 40;
 // Survival: rivals this far ahead (and a little behind) are hunted; the autopilot draws up this
 // far to the side of one, and steers into it once it is no more than RamAhead in front.
 constexpr float HuntAhead = 120, HuntBehind = 6, HuntSideways = 14;
-constexpr float BesideOffset = 2.8f;
+constexpr float BesideOffset = 3.6f;
 constexpr float RamAhead = 1.5f;
 constexpr double BackOffSeconds = 0.5;
+// A rival this far ahead plus a fifth of a second's travel, and nearer to the line than this
+// sideways, is too close behind to keep closing on.
+constexpr float RearGap = 5, RearOverlap = 2.4f;
 // Aim points farther than this from the path would put the vehicle into the barriers.
 constexpr float RoadReach = 6;
 // Wrecks within this distance ahead and this close to the line are steered round.
@@ -174,6 +176,20 @@ float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float di
   return worst;
 }
 
+bool Autopilot::rivalDeadAhead(math::Vec3 p, float speed) const {
+  const math::Vec3 forward = level(vehicle_->forward()).normalized();
+  const math::Vec3 right{forward.z, 0, -forward.x};
+  for (const enemigo* rival : engine_.findComponents<enemigo>()) {
+    if (&rival->sceneObject() == vehicle_ || !rival->enabled() || rival->eliminado) continue;
+    const math::Vec3 to = level(rival->sceneObject().position() - p);
+    const float ahead = math::dot(to, forward), side = math::dot(to, right);
+    // Within a second's closing at a fifth of the speed, and overlapping across.
+    if (ahead > RamAhead && ahead < RearGap + speed * 0.2f && std::fabs(side) < RearOverlap)
+      return true;
+  }
+  return false;
+}
+
 float Autopilot::offPath(math::Vec3 q) const {
   float best = std::numeric_limits<float>::max();
   for (size_t i = 0; i < path_.size(); ++i) {
@@ -231,6 +247,28 @@ math::Vec3 Autopilot::survivalTarget(math::Vec3 p, math::Vec3 pathTarget, bool& 
   return point;
 }
 
+int Autopilot::steeringKey(float headingError, float dt) const {
+  if (!(dt > 0)) return 0;
+  const steering_step::Steering now{carroprincipal::steeringwheel, carroprincipal::steering};
+  const int frames = std::max(1, static_cast<int>(std::ceil(SteeringHorizon / dt)));
+  // The turn still to come if the keys do `key` this frame and then let go, played forward
+  // with the vehicle's own steering rule at this frame time, so the choice is the same whatever
+  // the frame rate.
+  auto cost = [&](int key) {
+    steering_step::Steering s = now;
+    float turn = 0;
+    for (int k = 0; k < frames; ++k) {
+      s = steering_step::step(s, k == 0 && key > 0, k == 0 && key < 0, dt);
+      turn += steering_step::turnRate(s.steering) * dt;
+    }
+    return std::fabs(headingError - turn);
+  };
+  const float none = cost(0), right = cost(1), left = cost(-1);
+  if (right < none && right <= left) return 1;
+  if (left < none) return -1;
+  return 0;
+}
+
 Autopilot::Decision Autopilot::decide() {
   Decision d;
   const carroprincipal& c = *controller_;
@@ -252,21 +290,28 @@ Autopilot::Decision Autopilot::decide() {
   const float travelError = wrap180(aim - c.slowrotacion);
   d.headingError = wrap180(aim - carroprincipal::fakerotacion) +
                    math::clamp(travelError, -TravelLeadLimit, TravelLeadLimit) * TravelLead;
-  const float coming = carroprincipal::steering * 50 * SteeringLag;
-  d.right = d.headingError - coming > DeadBand;
-  d.left = d.headingError - coming < -DeadBand;
+  const int key = steeringKey(d.headingError, engine_.time.frameTime);
+  d.right = key > 0;
+  d.left = key < 0;
 
   d.bendRate = bendRateAhead(seg, p, c.slowrotacion, std::max(30.0f, speed * 1.6f), speed);
   d.brake = speed > 8 && (d.bendRate > brakeTurnRate || std::fabs(travelError) > 50);
 
-  if (survival) {
+  // A straight is judged by the road itself, not by the travel heading, which sways round it
+  // the more the longer the frame.
+  const float roadHeading = headingTo(pointAhead(seg, p, 0), pointAhead(seg, p, 4));
+  if (survival && rivalDeadAhead(p, speed)) {
+    // Running into the back of a rival costs energy: hold off until there is room beside it.
+    d.brake = true;
+    d.turbo = false;
+  } else if (survival) {
     // Survival's turbo costs no energy: use it to catch the rival ahead, and on every
     // straight to find one.
-    d.turbo = !d.brake && item::Turbo > 0 &&
-              (chasing ||
-               bendRateAhead(seg, p, c.slowrotacion, std::max(40.0f, speed * 2.5f), speed) < 10);
+    d.turbo =
+        !d.brake && item::Turbo > 0 &&
+        (chasing || bendRateAhead(seg, p, roadHeading, std::max(40.0f, speed * 2.5f), speed) < 10);
   } else if (!d.brake && carroprincipal::conteo < 0 && item::Turbo > turboReserve) {
-    float longRate = bendRateAhead(seg, p, c.slowrotacion, std::max(40.0f, speed * 2.5f), speed);
+    float longRate = bendRateAhead(seg, p, roadHeading, std::max(40.0f, speed * 2.5f), speed);
     d.turbo = longRate < 10;
   }
   return d;

@@ -63,10 +63,16 @@ class Autopilot : public InputSource {
   // divided by the time to reach it at `speed`: how fast the travel heading must turn.
   float bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance, float speed) const;
   Decision decide();
+  // The steering key for this frame (1 Right, -1 Left, 0 none) that leaves the body closest
+  // to `headingError` degrees further round once the steering has settled; `dt` is the frame
+  // time.
+  int steeringKey(float headingError, float dt) const;
   // Survival: where to aim instead of `pathTarget` to hit the nearest rival from beside, or to
   // pass a wreck; `pathTarget` itself when there is nothing to do. `chasing` tells whether a
   // rival is still ahead to catch up with.
   math::Vec3 survivalTarget(math::Vec3 p, math::Vec3 pathTarget, bool& ramming, bool& chasing);
+  // Survival: a rival still in the race right in front, close enough to run into its back.
+  bool rivalDeadAhead(math::Vec3 p, float speed) const;
   // Distance from `q` to the path.
   float offPath(math::Vec3 q) const;
 

@@ -32,6 +32,7 @@ static const bool registered =
       t.field("wallMaterial", &TrackBuilder::wallMaterial);
       t.field("groundMaterial", &TrackBuilder::groundMaterial);
       t.field("treeMaterial", &TrackBuilder::treeMaterial);
+      t.field("facadeMaterial", &TrackBuilder::facadeMaterial);
       t.field("pickupPrefab", &TrackBuilder::pickupPrefab)
           .field("triggerPrefab", &TrackBuilder::triggerPrefab);
     });
@@ -53,6 +54,8 @@ void TrackBuilder::creationStep() {
   }
   try {
     layout_ = std::make_shared<TrackLayout>(TrackDescription::load(track));
+    if (std::string problem = gridTooSmall(); !problem.empty())
+      throw ContentError(layout_->description().file + ": " + problem);
     build();
   } catch (const ContentError& e) {
     layout_.reset();
@@ -61,6 +64,15 @@ void TrackBuilder::creationStep() {
     layout_.reset();
     reject("tracks/" + track + ".json: out of memory while building the track");
   }
+}
+
+std::string TrackBuilder::gridTooSmall() const {
+  const size_t vehicles = grid.size() + (candidates.empty() ? 0 : 1);
+  const size_t slots = static_cast<size_t>(layout_->description().gridRows) * 2;
+  if (vehicles <= slots) return {};
+  return "field \"grid.rows\": " + std::to_string(slots) + " grid slots for " +
+         std::to_string(vehicles) + " vehicles; give the grid at least " +
+         std::to_string((vehicles + 1) / 2) + " rows";
 }
 
 std::string TrackBuilder::candidateOutOfRange() const {
@@ -124,6 +136,7 @@ void TrackBuilder::build() {
   SceneObject& walls =
       meshObject(e, "Barriers", t.wallMesh(), orDefault(wallMaterial, "barrier"), true);
   walls.tag = names::WallTag;
+  meshObject(e, "Banks", t.embankmentMesh(), std::make_shared<Material>("lit"), false);
 
   // The path every vehicle counts its progress on; children in driving order.
   SceneObject& path = e.createObject(names::WayPoints);
@@ -179,9 +192,8 @@ void TrackBuilder::buildGaps() {
   const TrackLayout& t = *layout_;
   if (t.description().gaps.empty()) return;
 
-  // The quay drops to the harbour where the barrier opens.
-  SceneObject& quay = meshObject(e, "Quay", t.dropMesh(), orDefault(nullptr, "quay"), false);
-  (void)quay;
+  // The road's edge drops away where the barrier opens.
+  meshObject(e, "Quay", t.dropMesh(), orDefault(nullptr, "quay"), false);
 
   // The computer drivers keep to the quay's edge: a rail only they meet.
   SceneObject& guard = e.createObject("GuardRails");
@@ -210,8 +222,10 @@ void TrackBuilder::buildGaps() {
 void TrackBuilder::buildScenery() {
   buildGround();
   buildStartArch();
+  buildLamps();
   buildTrees();
   buildRocks();
+  buildBuildings();
 }
 
 void TrackBuilder::buildGround() {
@@ -223,7 +237,7 @@ void TrackBuilder::buildGround() {
   // Grass far beyond the barriers, a little below the road so it never shows through it.
   SceneObject& ground = meshObject(e, "Ground", e.assets.get<Mesh>("ground"),
                                    orDefault(groundMaterial, "grass"), false);
-  ground.setPosition({(lo.x + hi.x) / 2, lo.y - 0.35f, (lo.z + hi.z) / 2});
+  ground.setPosition({(lo.x + hi.x) / 2, t.groundLevel(), (lo.z + hi.z) / 2});
   float half = std::max(hi.x - lo.x, hi.z - lo.z) / 2 + 400;
   ground.setLocalScale({half, 1, half});
 }
@@ -288,8 +302,8 @@ void TrackBuilder::buildRocks() {
   auto rockMesh = std::make_shared<Mesh>();
   MeshBuilder rb(*rockMesh);
   int n = 0;
-  for (Vec3 p : t.sceneryPlaces(d.rocks, 2)) {
-    float r = 0.8f + static_cast<float>((n * 53) % 7) * 0.3f,
+  for (Vec3 p : t.sceneryPlaces(d.rocks, 2, 2.6f * (d.rockScale - 1))) {
+    float r = (0.8f + static_cast<float>((n * 53) % 7) * 0.3f) * d.rockScale,
           g = 0.42f + static_cast<float>(n % 4) * 0.06f;
     ++n;
     rb.setColor({g, g * 0.97f, g * 0.92f, 1});
@@ -302,4 +316,61 @@ void TrackBuilder::buildRocks() {
     r.setMesh(rockMesh);
     r.setSharedMaterial(std::make_shared<Material>("lit"));
   }
+}
+
+void TrackBuilder::buildLamps() {
+  const TrackLayout& t = *layout_;
+  auto places = t.lampPlaces();
+  if (places.empty()) return;
+  // A grey post with an arm over the barrier, and a glowing head at its end.
+  auto postMesh = std::make_shared<Mesh>(), headMesh = std::make_shared<Mesh>();
+  MeshBuilder pb(*postMesh), hb(*headMesh);
+  pb.setColor({0.35f, 0.37f, 0.4f, 1});
+  constexpr float Height = 8, Arm = 2.2f;
+  for (const TrackPlace& lamp : places) {
+    const Vec3 p = lamp.position, in = lamp.rotation * Vec3::forward();
+    pb.block(p.y - 0.5f, {p.x - 0.15f, p.z - 0.15f}, {p.x + 0.15f, p.z + 0.15f}, p.y + Height,
+             {p.x - 0.12f, p.z - 0.12f}, {p.x + 0.12f, p.z + 0.12f});
+    const Vec3 h = p + in * Arm;
+    pb.block(p.y + Height - 0.15f, {std::min(p.x, h.x) - 0.1f, std::min(p.z, h.z) - 0.1f},
+             {std::max(p.x, h.x) + 0.1f, std::max(p.z, h.z) + 0.1f}, p.y + Height + 0.05f,
+             {std::min(p.x, h.x) - 0.1f, std::min(p.z, h.z) - 0.1f},
+             {std::max(p.x, h.x) + 0.1f, std::max(p.z, h.z) + 0.1f});
+    hb.block(p.y + Height - 0.45f, {h.x - 0.45f, h.z - 0.45f}, {h.x + 0.45f, h.z + 0.45f},
+             p.y + Height - 0.1f, {h.x - 0.35f, h.z - 0.35f}, {h.x + 0.35f, h.z + 0.35f});
+  }
+  meshObject(engine(), "LampPosts", postMesh, std::make_shared<Material>("lit"), false);
+  meshObject(engine(), "LampHeads", headMesh, orDefault(nullptr, "lamp"), false);
+}
+
+void TrackBuilder::buildBuildings() {
+  const TrackLayout& t = *layout_;
+  const TrackDescription& d = t.description();
+  if (d.buildings == 0) return;
+  // Blocks of offices and flats: four walls of windows and a flat roof, in storeys of 4 units.
+  auto walls = std::make_shared<Mesh>(), roofs = std::make_shared<Mesh>();
+  MeshBuilder wb(*walls), rb(*roofs);
+  rb.setColor({0.16f, 0.16f, 0.19f, 1});
+  constexpr float Storey = 4, Bay = 4, MaxHalf = 10;
+  int n = 0;
+  for (Vec3 p : t.sceneryPlaces(d.buildings, 3, MaxHalf * 1.5f)) {
+    const float hx = 5 + static_cast<float>((n * 29) % 6),
+                hz = 5 + static_cast<float>((n * 17) % 6);
+    const float h = Storey * static_cast<float>(4 + (n * 41) % 12);
+    ++n;
+    const Vec3 c[4] = {{p.x - hx, p.y, p.z - hz},
+                       {p.x + hx, p.y, p.z - hz},
+                       {p.x + hx, p.y, p.z + hz},
+                       {p.x - hx, p.y, p.z + hz}};
+    const Vec3 up{0, h, 0};
+    for (int k = 0; k < 4; ++k) {
+      const Vec3 a = c[k], b = c[(k + 1) % 4];
+      const Vec3 front = math::cross(b - a, Vec3::up()).normalized() * -1.0f;
+      const float u = math::distance(a, b) / Bay, v = h / Storey;
+      wb.quad(a, a + up, b + up, b, front, {0, 0}, {0, v}, {u, v}, {u, 0});
+    }
+    rb.quad(c[0] + up, c[3] + up, c[2] + up, c[1] + up, Vec3::up());
+  }
+  meshObject(engine(), "Buildings", walls, orDefault(facadeMaterial, "facade"), false);
+  meshObject(engine(), "Roofs", roofs, std::make_shared<Material>("lit"), false);
 }

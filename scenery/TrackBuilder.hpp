@@ -3,10 +3,11 @@
 // (content/tracks/NAME.json, see TrackLayout): the road tagged "calle" on the ground layer,
 // barriers tagged "borde" on both sides, the waypoint path "/_WayPoints" with children "1" ...
 // "N", the start grid (the listed vehicles are put on it), the pickups, the gaps in the barrier
-// with the quay drop and the fall-out volumes below it, the start arch, the ground and the
-// trees and rocks around the track. A bad description, or a listed vehicle without a contact
-// box (collisionOBB), a candidate numbered beyond the candidates (carroseleccion) or a missing
-// material or mesh, rejects the race scene with one error line.
+// with the drop and the fall-out volumes below it, the banks below a raised road, the start
+// arch, the ground, the street lamps and the trees, rocks and buildings around the track. A bad
+// description, or a listed vehicle without a contact box (collisionOBB), a candidate numbered
+// beyond the candidates (carroseleccion) or a missing material or mesh, rejects the race scene with
+// one error line.
 
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class TrackBuilder : public Script {
   std::shared_ptr<Material> wallMaterial;
   std::shared_ptr<Material> groundMaterial;
   std::shared_ptr<Material> treeMaterial;
+  std::shared_ptr<Material> facadeMaterial;  // Default "facade": the buildings' walls.
   std::string pickupPrefab;   // Prefab placed at each pickup place (default: built here).
   std::string triggerPrefab;  // Prefab stretched over each fall-out volume (default: built here).
 
@@ -47,6 +49,9 @@ class TrackBuilder : public Script {
   // The first listed vehicle without a contact box, as "field grid[i]: ..."; empty when all
   // have one.
   std::string vehicleWithoutBox() const;
+  // "field grid.rows: ..." when the description's grid holds fewer slots than the race has
+  // vehicles; empty when they all fit.
+  std::string gridTooSmall() const;
   // The first candidate whose carronumero names no candidate, as "field candidates[i]: ...";
   // empty when all are in range.
   std::string candidateOutOfRange() const;
@@ -54,12 +59,14 @@ class TrackBuilder : public Script {
   void reject(const std::string& problem);
   void buildPickups();
   void buildGaps();
-  // The scenery around the track: the four steps below, in this order.
+  // The scenery around the track: the steps below, in this order.
   void buildScenery();
   void buildGround();
   void buildStartArch();
+  void buildLamps();
   void buildTrees();
   void buildRocks();
+  void buildBuildings();
   std::shared_ptr<Material> orDefault(const std::shared_ptr<Material>& m, const char* name);
   std::shared_ptr<TrackLayout> layout_;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "platform/core/Assets.hpp"
 #include "platform/core/json_file.hpp"
@@ -27,6 +29,13 @@ constexpr float FalloutDrop = 1.0f;
 constexpr float FalloutWidth = 24.0f;
 constexpr float FalloutPiece = 12.0f;
 constexpr float FalloutPieceOverlap = 2.0f;
+// Half the width of a vehicle on the grid: a slot keeps the whole vehicle on the road.
+constexpr float GridHalfWidth = 1.2f;
+// Banks below a raised road run out this far sideways per unit of height.
+constexpr float EmbankmentRun = 0.8f;
+// Two stretches of road closer than this along the lap, in units of their reach across, are
+// the same bend rather than two parts of the track meeting.
+constexpr float SameBendAlong = 1.6f;
 
 [[noreturn]] void fail(const std::string& file, const std::string& field, const std::string& what) {
   throw ContentError(file + ": field \"" + field + "\": " + what);
@@ -65,6 +74,20 @@ int integer(const json& obj, const char* key, int fallback, const std::string& f
   const float v = number(obj, key, static_cast<float>(fallback), file, prefix, false, min, max);
   if (v != std::floor(v)) fail(file, prefix + key, "expected a whole number, got " + shown(v));
   return static_cast<int>(v);
+}
+
+// The colour "#rrggbb" at `obj[key]`, `fallback` when it is absent.
+math::Color colour(const json& obj, const char* key, math::Color fallback, const std::string& file,
+                   const std::string& prefix) {
+  if (!obj.contains(key)) return fallback;
+  const json& v = obj[key];
+  const std::string text = v.is_string() ? v.get<std::string>() : std::string();
+  if (text.size() != 7 || text[0] != '#' ||
+      text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    fail(file, prefix + key, "expected a colour \"#rrggbb\"");
+  const unsigned long rgb = std::stoul(text.substr(1), nullptr, 16);
+  auto channel = [&](int shift) { return static_cast<float>((rgb >> shift) & 0xff) / 255.0f; };
+  return {channel(16), channel(8), channel(0), 1};
 }
 
 // A list of at most `most` entries, or null when the description has none.
@@ -175,6 +198,16 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
       g.side = side == "left" ? -1 : 1;
       d.gaps.push_back(g);
     }
+  if (const json* br = list("bridges"))
+    for (size_t i = 0; i < br->size(); ++i) {
+      std::string prefix = std::string("bridges[") + std::to_string(i) + "].";
+      TrackBridge b;
+      b.at = number((*br)[i], "at", 0, file, prefix, true);
+      b.length = number((*br)[i], "length", b.length, file, prefix, false, 0, MaxLapLength);
+      if (b.at < 0 || b.at > 1) fail(file, prefix + "at", "a lap fraction lies between 0 and 1");
+      if (!(b.length > 0)) fail(file, prefix + "length", "a bridge is longer than 0");
+      d.bridges.push_back(b);
+    }
   if (j.contains("grid")) {
     const json& g = j["grid"];
     if (!g.is_object()) fail(file, "grid", "expected an object");
@@ -189,11 +222,26 @@ TrackDescription TrackDescription::parse(const std::string& text, const std::str
     d.rocks = integer(s, "rocks", 0, file, "scenery.", 0, MaxSceneryItems);
     d.scenerySeed = integer(s, "seed", 1, file, "scenery.", -1000000, 1000000);
     d.sceneryMargin = number(s, "margin", d.sceneryMargin, file, "scenery.", false, 0, 100);
+    d.rockScale = number(s, "rockScale", d.rockScale, file, "scenery.", false, 0.1, 10);
+    d.buildings = integer(s, "buildings", 0, file, "scenery.", 0, MaxSceneryItems);
+    d.lampSpacing = number(s, "lamps", 0, file, "scenery.", false, 0, 1000);
+    if (d.lampSpacing > 0 && d.lampSpacing < 10)
+      fail(file, "scenery.lamps", "lamps stand at least 10 units apart (0 for none)");
+  }
+  if (j.contains("look")) {
+    const json& l = j["look"];
+    if (!l.is_object()) fail(file, "look", "expected an object");
+    d.embankment = colour(l, "embankment", d.embankment, file, "look.");
+    d.dropFace = colour(l, "dropFace", d.dropFace, file, "look.");
+    d.dropFloor = colour(l, "dropFloor", d.dropFloor, file, "look.");
+    for (auto& [key, value] : l.items())
+      if (key != "embankment" && key != "dropFace" && key != "dropFloor")
+        fail(file, "look." + key, "unknown field");
   }
   for (auto& [key, value] : j.items()) {
-    static const char* known[] = {"name",   "width",   "wallHeight", "waypointSpacing",
-                                  "points", "pickups", "triggers",   "gaps",
-                                  "grid",   "scenery"};
+    static const char* known[] = {"name",    "width",   "wallHeight", "waypointSpacing",
+                                  "points",  "pickups", "triggers",   "gaps",
+                                  "bridges", "grid",    "scenery",    "look"};
     // A copy of the key: Clang 14 cannot capture a structured binding.
     if (std::find_if(std::begin(known), std::end(known),
                      [field = key](const char* k) { return field == k; }) == std::end(known))
@@ -214,6 +262,7 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
   struct Dense {
     Vec3 p;
     float width, bank, s;
+    size_t point;
   };
   std::vector<Dense> dense;
   const int sub = 64;
@@ -227,7 +276,7 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
       float t = static_cast<float>(k) / sub;
       Vec3 p = catmullRom(p0, a.position, b.position, p3, t);
       if (!dense.empty()) s += math::distance(p, dense.back().p);
-      dense.push_back({p, a.width + (b.width - a.width) * t, a.bank + (b.bank - a.bank) * t, s});
+      dense.push_back({p, a.width + (b.width - a.width) * t, a.bank + (b.bank - a.bank) * t, s, i});
     }
   }
   length_ = s + math::distance(dense.back().p, dense.front().p);
@@ -243,14 +292,15 @@ TrackLayout::TrackLayout(const TrackDescription& d, float step) : desc_(d) {
     float target = length_ * i / count;
     while (j + 1 < dense.size() && dense[j + 1].s <= target) ++j;
     const Dense& a = dense[j];
-    const Dense& b = j + 1 < dense.size()
-                         ? dense[j + 1]
-                         : Dense{dense.front().p, dense.front().width, dense.front().bank, length_};
+    const Dense& b = j + 1 < dense.size() ? dense[j + 1]
+                                          : Dense{dense.front().p, dense.front().width,
+                                                  dense.front().bank, length_, dense.back().point};
     float f = b.s > a.s ? (target - a.s) / (b.s - a.s) : 0.0f;
     TrackSample ts;
     ts.distance = target;
     ts.centre = math::lerp(a.p, b.p, f);
     ts.width = a.width + (b.width - a.width) * f;
+    ts.point = a.point;
     banks.push_back(a.bank + (b.bank - a.bank) * f);
     samples_.push_back(ts);
   }
@@ -279,12 +329,77 @@ void TrackLayout::check() const {
       fail(file, "pickups[" + std::to_string(i) + "].offset", what);
     }
   }
+  for (int slot = 0; slot < desc_.gridRows * 2; ++slot) {
+    const TrackPlace p = gridSlots(slot + 1).back();
+    const TrackSample s = sampleAt(length_ - gridBack(slot));
+    const float off = std::fabs(math::dot(p.position - s.centre, s.right));
+    if (off + GridHalfWidth > s.width / 2) {
+      char what[200];
+      std::snprintf(what, sizeof what,
+                    "grid slot %d lies off the road: %g from the centre, where a vehicle stays "
+                    "within %g",
+                    slot + 1, off, s.width / 2 - GridHalfWidth);
+      fail(file, "grid.lateral", what);
+    }
+  }
   for (size_t i = 0; i < desc_.triggers.size(); ++i) {
     const TrackTrigger& t = desc_.triggers[i];
     if (!gapAlong(t.at * length_, t.length))
       fail(file, "triggers[" + std::to_string(i) + "].at",
            "the fall-out zone lies off the road behind a closed barrier; put it along one of the "
            "gaps, where a vehicle can leave the road");
+  }
+  checkCrossings();
+}
+
+bool TrackLayout::onBridge(float distance) const {
+  for (const TrackBridge& b : desc_.bridges) {
+    float into = std::fmod(distance - b.at * length_ + length_ * 2, length_);
+    if (into <= b.length) return true;
+  }
+  return false;
+}
+
+void TrackLayout::checkCrossings() const {
+  const float edge = 2 * (KerbWidth + WallThickness);
+  float widest = 0;
+  for (const TrackSample& s : samples_) widest = std::max(widest, s.width);
+  // Samples bucketed on a level grid as wide as two roads' reach, so only neighbours meet.
+  const float cell = widest + edge;
+  auto cellOf = [&](float v) { return static_cast<int64_t>(std::floor(v / cell)); };
+  auto key = [](int64_t cx, int64_t cz) { return cx * 1000003 + cz; };
+  std::unordered_map<int64_t, std::vector<size_t>> cells;
+  for (size_t i = 0; i < samples_.size(); ++i)
+    cells[key(cellOf(samples_[i].centre.x), cellOf(samples_[i].centre.z))].push_back(i);
+  for (size_t i = 0; i < samples_.size(); ++i) {
+    const TrackSample& a = samples_[i];
+    const int64_t cx = cellOf(a.centre.x), cz = cellOf(a.centre.z);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dz = -1; dz <= 1; ++dz) {
+        auto found = cells.find(key(cx + dx, cz + dz));
+        if (found == cells.end()) continue;
+        for (size_t j : found->second) {
+          if (j <= i) continue;
+          const TrackSample& b = samples_[j];
+          const float reach = (a.width + b.width) / 2 + edge;
+          const float along =
+              std::min(b.distance - a.distance, length_ - (b.distance - a.distance));
+          if (along < reach * SameBendAlong) continue;
+          if (math::distance(Vec3{a.centre.x, 0, a.centre.z}, Vec3{b.centre.x, 0, b.centre.z}) >=
+              reach)
+            continue;
+          if ((onBridge(a.distance) || onBridge(b.distance)) &&
+              std::fabs(a.centre.y - b.centre.y) >= BridgeClearance)
+            continue;
+          char what[320];
+          std::snprintf(what, sizeof what,
+                        "the road meets itself at lap fractions %.3f and %.3f (after points[%zu]) "
+                        "with no bridge; move the points apart or describe a bridge in "
+                        "\"bridges\" that lifts one part %g units over the other",
+                        a.distance / length_, b.distance / length_, b.point, BridgeClearance);
+          fail(desc_.file, "points[" + std::to_string(a.point) + "]", what);
+        }
+      }
   }
 }
 
@@ -312,6 +427,12 @@ float TrackLayout::waterLevel() const {
   bounds(lo, hi);
   // Just above the grass, which lies 0.35 below the lowest road.
   return lo.y - 0.3f;
+}
+
+float TrackLayout::groundLevel() const {
+  Vec3 lo, hi;
+  bounds(lo, hi);
+  return lo.y - 0.35f;
 }
 
 TrackSample TrackLayout::sampleAt(float distance) const {
@@ -428,13 +549,50 @@ std::shared_ptr<Mesh> TrackLayout::dropMesh() const {
       Vec3 outward = a.right * static_cast<float>(side);
       Vec3 la{ea.x, water, ea.z}, lb{eb.x, water, eb.z};
       float ua = a.distance / 4, ub = vb / 4;
-      mb.setColor({0.62f, 0.6f, 0.56f, 1});
+      mb.setColor(desc_.dropFace);
       mb.quad(la, ea, eb, lb, outward, {ua, 0}, {ua, 1}, {ub, 1}, {ub, 0});
       // The harbour water beyond it.
       Vec3 fa = la + Vec3{a.right.x, 0, a.right.z}.normalized() * (side * FalloutWidth * 1.5f);
       Vec3 fb = lb + Vec3{b.right.x, 0, b.right.z}.normalized() * (side * FalloutWidth * 1.5f);
-      mb.setColor({0.16f, 0.36f, 0.52f, 1});
+      mb.setColor(desc_.dropFloor);
       mb.quad(la, lb, fb, fa, Vec3::up(), {0, ua}, {0, ub}, {1, ub}, {1, ua});
+    }
+  }
+  return m;
+}
+
+std::shared_ptr<Mesh> TrackLayout::embankmentMesh() const {
+  auto m = std::make_shared<Mesh>();
+  m->name = desc_.name + " banks";
+  MeshBuilder mb(*m);
+  mb.setColor(desc_.embankment);
+  const size_t n = samples_.size();
+  const float ground = groundLevel();
+  for (int side : {-1, 1}) {
+    for (size_t i = 0; i < n; ++i) {
+      const TrackSample& a = samples_[i];
+      const TrackSample& b = samples_[(i + 1) % n];
+      float vb = (i + 1 == n ? length_ : b.distance);
+      if (barrierOpen(side, (a.distance + vb) / 2)) continue;
+      // From the outer foot of the barrier down and out to the ground.
+      auto foot = [&](const TrackSample& s) {
+        Vec3 p = s.centre + s.right * (side * (s.width / 2 + KerbWidth + WallThickness));
+        return Vec3{p.x, p.y - 0.5f, p.z};
+      };
+      auto base = [&](const TrackSample& s, Vec3 top) {
+        Vec3 out = Vec3{s.right.x, 0, s.right.z}.normalized() * static_cast<float>(side);
+        return Vec3{top.x, ground, top.z} + out * ((top.y - ground) * EmbankmentRun);
+      };
+      Vec3 ta = foot(a), tb = foot(b);
+      if (ta.y - ground < 0.3f && tb.y - ground < 0.3f) continue;
+      Vec3 ba = base(a, ta), bb = base(b, tb);
+      Vec3 out = Vec3{a.right.x, 0, a.right.z}.normalized() * static_cast<float>(side);
+      Vec3 front = (out + Vec3::up() * EmbankmentRun).normalized();
+      float ua = a.distance / 8, ub = vb / 8;
+      if (side > 0)
+        mb.quad(ba, ta, tb, bb, front, {ua, 0}, {ua, 1}, {ub, 1}, {ub, 0});
+      else
+        mb.quad(bb, tb, ta, ba, front, {ub, 0}, {ub, 1}, {ua, 1}, {ua, 0});
     }
   }
   return m;
@@ -453,9 +611,8 @@ std::vector<TrackPlace> TrackLayout::waypoints() const {
 std::vector<TrackPlace> TrackLayout::gridSlots(int count) const {
   std::vector<TrackPlace> out;
   for (int j = 0; j < count; ++j) {
-    int row = j / 2, column = j % 2;
-    float back = 8.0f + row * desc_.gridSpacing + column * desc_.gridSpacing * 0.5f;
-    TrackSample s = sampleAt(length_ - back);
+    int column = j % 2;
+    TrackSample s = sampleAt(length_ - gridBack(j));
     float lateral = (column == 0 ? -1.0f : 1.0f) * desc_.gridLateral;
     out.push_back({s.centre + s.right * lateral + Vec3{0, 0.8f, 0},
                    Quat::lookRotation(s.forward, Vec3::up())});
@@ -496,23 +653,48 @@ std::vector<TrackVolume> TrackLayout::falloutVolumes() const {
   return out;
 }
 
-std::vector<Vec3> TrackLayout::sceneryPlaces(int count, int salt) const {
+float TrackLayout::gridBack(int slot) const {
+  int row = slot / 2, column = slot % 2;
+  return 8.0f + row * desc_.gridSpacing + column * desc_.gridSpacing * 0.5f;
+}
+
+std::vector<TrackPlace> TrackLayout::lampPlaces() const {
+  std::vector<TrackPlace> out;
+  if (!(desc_.lampSpacing > 0)) return out;
+  const int count = static_cast<int>(length_ / desc_.lampSpacing);
+  for (int k = 0; k < count; ++k) {
+    // Sides take turns, so the lamps stagger down a straight.
+    const int side = k % 2 ? 1 : -1;
+    const float at = length_ * static_cast<float>(k) / static_cast<float>(count);
+    if (barrierOpen(side, at)) continue;
+    TrackSample s = sampleAt(at);
+    Vec3 across = Vec3{s.right.x, 0, s.right.z}.normalized() * static_cast<float>(side);
+    Vec3 p = s.centre + across * (s.width / 2 + KerbWidth + WallThickness + 0.8f);
+    out.push_back({p, Quat::lookRotation(across * -1.0f)});
+  }
+  return out;
+}
+
+std::vector<Vec3> TrackLayout::sceneryPlaces(int count, int salt, float extra) const {
   Lcg rng{static_cast<uint32_t>(desc_.scenerySeed * 7919 + salt * 104729)};
   std::vector<Vec3> out;
-  float clearance = KerbWidth + WallThickness + desc_.sceneryMargin;
+  const float ground = groundLevel();
+  float clearance = KerbWidth + WallThickness + desc_.sceneryMargin + extra;
   for (int tries = 0; static_cast<int>(out.size()) < count && tries < count * 20; ++tries) {
     TrackSample s = sampleAt(rng.next() * length_);
     float side = rng.next() < 0.5f ? -1.0f : 1.0f;
-    float off = s.width / 2 + clearance + rng.next() * 45.0f;
+    // Beyond the bank below a raised road.
+    auto bank = [&](const TrackSample& t) { return (t.centre.y - ground) * EmbankmentRun; };
+    float off = s.width / 2 + clearance + bank(s) + rng.next() * 45.0f;
     Vec3 p = s.centre + Vec3{s.right.x, 0, s.right.z}.normalized() * (side * off);
     bool clear = true;
     for (size_t i = 0; i < samples_.size() && clear; i += 2) {
       Vec3 d = samples_[i].centre - p;
       d.y = 0;
-      clear = d.length() > samples_[i].width / 2 + clearance;
+      clear = d.length() > samples_[i].width / 2 + clearance + bank(samples_[i]);
     }
     if (!clear) continue;
-    p.y = s.centre.y - 0.3f;
+    p.y = ground;
     out.push_back(p);
   }
   return out;

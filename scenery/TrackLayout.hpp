@@ -20,8 +20,15 @@
 //   "triggers": [{"at": 0.51, "length": 30, "kind": "fallout"}],   fall-out zones, each along
 //                                         a gap: the volume below the edge that a vehicle
 //                                         leaving the road falls into
+//   "bridges": [{"at": 0.3, "length": 80}],   stretches that may pass over or under another
+//                                         part of the road, at least BridgeClearance apart in
+//                                         height; anywhere else the road may not meet itself
 //   "grid": {"rows": 2, "spacing": 9, "lateral": 3.5},
-//   "scenery": {"trees": 120, "rocks": 30, "seed": 7, "margin": 6}
+//   "scenery": {"trees": 120, "rocks": 30, "seed": 7, "margin": 6, "rockScale": 1,
+//               "buildings": 0, "lamps": 0},   lamps: distance between street lamps (0: none)
+//   "look": {"embankment": "#6b5a45", "dropFace": "#9e9a8f", "dropFloor": "#295c85"}
+//                                         colours of the banks below a raised road, and of the
+//                                         face and floor of the drop beyond a gap
 // }
 
 #include <cstddef>
@@ -42,6 +49,8 @@ constexpr float MaxLapLength = 50000;    // Longest lap along the centre line.
 constexpr size_t MaxTrackPoints = 2000;  // Most control points.
 constexpr size_t MaxTrackMarks = 1000;   // Most pickups, gaps or triggers (each list).
 constexpr int MaxSceneryItems = 2000;    // Most trees, and most rocks.
+// Height between two parts of the road that pass over one another at a bridge.
+constexpr float BridgeClearance = 7;
 
 struct TrackPoint {
   math::Vec3 position;  // Control point on the centre line (y is the road height).
@@ -68,6 +77,12 @@ struct TrackTrigger {
   std::string kind;   // What content attaches to it ("fallout", ...).
 };
 
+// A stretch of road that may cross over or under another part of the track.
+struct TrackBridge {
+  float at = 0;       // Fraction of the lap where the stretch begins.
+  float length = 60;  // Length along the track.
+};
+
 struct TrackDescription {
   std::string file;  // Where it was read from, for messages.
   std::string name;
@@ -78,6 +93,7 @@ struct TrackDescription {
   std::vector<TrackPickup> pickups;
   std::vector<TrackTrigger> triggers;
   std::vector<TrackGap> gaps;
+  std::vector<TrackBridge> bridges;
   int gridRows = 2;
   float gridSpacing = 9;
   float gridLateral = 3.5f;
@@ -85,6 +101,12 @@ struct TrackDescription {
   int rocks = 0;
   int scenerySeed = 1;
   float sceneryMargin = 6;
+  float rockScale = 1;  // Size of the rocks against the default boulders.
+  int buildings = 0;
+  float lampSpacing = 0;  // Units between street lamps along each side; 0 for none.
+  math::Color embankment{0.42f, 0.38f, 0.3f, 1};
+  math::Color dropFace{0.62f, 0.6f, 0.56f, 1};
+  math::Color dropFloor{0.16f, 0.36f, 0.52f, 1};
 
   // Reads a description; throws ContentError "FILE: field F: what" for a bad one.
   static TrackDescription parse(const std::string& text, const std::string& file);
@@ -100,6 +122,7 @@ struct TrackSample {
   math::Vec3 right;    // Unit sideways direction across the (banked) road.
   math::Vec3 up;       // Road normal.
   float width = 16;
+  size_t point = 0;  // The control point this sample follows.
 };
 
 // A place and orientation along the track.
@@ -117,8 +140,8 @@ struct TrackVolume {
 class TrackLayout {
  public:
   // Samples the closed centre line every `step` units. Throws ContentError "FILE: field F:
-  // what" for a lap longer than MaxLapLength, pickups off the road and fall-out zones beside
-  // no gap.
+  // what" for a lap longer than MaxLapLength, a road that meets itself outside a bridge, grid
+  // slots or pickups off the road and fall-out zones beside no gap.
   explicit TrackLayout(const TrackDescription& d, float step = 2.0f);
 
   const TrackDescription& description() const { return desc_; }
@@ -140,10 +163,14 @@ class TrackLayout {
   // Along each gap, where the barrier would be: a rail the computer drivers keep to (the
   // builder makes it solid for them only).
   std::shared_ptr<Mesh> guardMesh() const;
+  // Where the road runs above the ground: the banks from the barriers' feet down to it.
+  std::shared_ptr<Mesh> embankmentMesh() const;
   // True when the barrier on `side` (-1 left, +1 right) is open `distance` along the lap.
   bool barrierOpen(int side, float distance) const;
   // Height of the water below the gaps.
   float waterLevel() const;
+  // Height of the open ground around the track, a little below the lowest road.
+  float groundLevel() const;
 
   // Waypoint places, the first on the start line, evenly spaced about waypointSpacing apart,
   // 1 unit above the road and facing along it.
@@ -156,14 +183,24 @@ class TrackLayout {
   // open edge, below the road, so a
   // vehicle on the road never touches one and a vehicle over the edge falls into it.
   std::vector<TrackVolume> falloutVolumes() const;
-  // Scenery spots outside the barriers, deterministic for the description's seed.
-  std::vector<math::Vec3> sceneryPlaces(int count, int salt) const;
+  // Scenery spots on the ground outside the barriers and the banks below them, `extra` units
+  // further out than trees and rocks stand, deterministic for the description's seed.
+  std::vector<math::Vec3> sceneryPlaces(int count, int salt, float extra = 0) const;
+  // Street lamps every lampSpacing units along both sides, just outside the barriers, each
+  // turned to face the road.
+  std::vector<TrackPlace> lampPlaces() const;
   // Axis-aligned bounds of the road.
   void bounds(math::Vec3& min, math::Vec3& max) const;
 
  private:
   // The content checks that need the sampled road.
   void check() const;
+  // Rejects a road that meets itself where no bridge lifts one part over the other.
+  void checkCrossings() const;
+  // True when `distance` along the lap lies on a bridge stretch.
+  bool onBridge(float distance) const;
+  // How far behind the start line grid slot `slot` (from 0) stands.
+  float gridBack(int slot) const;
   // Gap beside the zone [from, from + length] along the lap, or null.
   const TrackGap* gapAlong(float from, float length) const;
   // The barrier quads of every segment outside the gaps (or, with inGaps, inside them).

@@ -22,6 +22,7 @@
 #include "race/names.hpp"
 #include "ui/Finish.hpp"
 #include "vehicle/race_progress.hpp"
+#include "vehicle/steering_step.hpp"
 #include "vehicle/wall_contact.hpp"
 
 static const bool registered =
@@ -234,20 +235,10 @@ void carroprincipal::stopWhenOutOfEnergy(float dt) {
 }
 
 void carroprincipal::steer(float dt, bool right, bool left) {
-  if (right)
-    steeringwheel += 6 * dt;
-  else if (left)
-    steeringwheel -= 6 * dt;
-  else
-    steeringwheel = approach(steeringwheel, 0, 0.025f, dt);
-  steeringwheel = math::clamp(steeringwheel, -1, 1);
-
-  if (steeringwheel > 0.05f)
-    steering = approach(steering, 2, 0.07f, dt);
-  else if (steeringwheel < -0.05f)
-    steering = approach(steering, -2, 0.07f, dt);
-  else
-    steering = approach(steering, 0, 0.02f, dt);
+  const steering_step::Steering next =
+      steering_step::step({steeringwheel, steering}, right, left, dt);
+  steeringwheel = next.wheel;
+  steering = next.steering;
 
   if (Main::motioncontrol) steering = engine().input.acceleration().x * 4;
 
@@ -258,7 +249,7 @@ void carroprincipal::steer(float dt, bool right, bool left) {
     float kick = choquerotaciony * v * 0.03f;
     choquerotacionz = kick * -10 * kick;
   } else {
-    fakerotacion += steering * dt * 50;
+    fakerotacion += steering_step::turnRate(steering) * dt;
   }
 
   math::Vec3 e = sceneObject().eulerAngles();

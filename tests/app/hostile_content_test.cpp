@@ -232,7 +232,7 @@ TEST(HostileContent, NumbersOutsideTheirFieldAreRejectedNamingFileObjectAndField
        Race + " --autopilot", "field \"carroprincipal.acceleracion\": 1e+30 is out of range"},
       {"no time to beat in a time attack",
        [](const ContentCopy& c) {
-         replaceIn(c / "scenes/HarbourTimeAttack.json", "\"tiempoLimite\": 150",
+         replaceIn(c / "scenes/HarbourTimeAttack.json", "\"tiempoLimite\": 121.5",
                    "\"tiempoLimite\": 0");
        },
        "--headless --frames 600 --scene HarbourTimeAttack",
@@ -241,7 +241,7 @@ TEST(HostileContent, NumbersOutsideTheirFieldAreRejectedNamingFileObjectAndField
        [](const ContentCopy& c) {
          replaceIn(c / "prefabs/cars/bolt.json", "\"carronumero\": 1", "\"carronumero\": 9");
        },
-       Race, "vehicle /Bolt has carronumero 9; the candidates are numbered from 0 to 3"},
+       Race, "vehicle /Bolt has carronumero 9; the candidates are numbered from 0 to 5"},
       {"a negative contact box",
        [](const ContentCopy& c) { replaceIn(c / "prefabs/cars/bolt.json", "2.0,", "-2.0,"); }, Race,
        "field \"collisionOBB.tamano[0]\": -2 is out of range"},

@@ -2,20 +2,83 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/app/run_racer.hpp"
 
-TEST(RaceScenes, EachModeRunsAMinuteHeadlessWithoutErrors) {
-  for (const char* scene : {"HarbourCircuit", "HarbourTimeAttack", "HarbourSurvival"}) {
-    RacerRun r = runRacer(std::string("--headless --frames 3600 --scene ") + scene);
-    EXPECT_EQ(r.code, 0) << scene << "\n" << r.err;
-    EXPECT_EQ(r.err.find("error"), std::string::npos) << scene << "\n" << r.err;
+namespace {
+
+// The race scenes of the build list, in order, with their track numbers and modes.
+struct RaceScene {
+  std::string name, mode;
+  int track = 0;
+};
+
+std::vector<RaceScene> raceScenes() {
+  RacerRun r = runRacer("--list-scenes");
+  std::vector<RaceScene> out;
+  std::istringstream lines(r.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    if (j.contains("track"))
+      out.push_back({j["name"].get<std::string>(), j["mode"].get<std::string>(), j["track"]});
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(RaceScenes, TwelveTracksTakeTheirModeFromTheirNumber) {
+  auto scenes = raceScenes();
+  ASSERT_EQ(scenes.size(), 12u);
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const int track = scenes[i].track;
+    EXPECT_EQ(track, static_cast<int>(i) + 1) << scenes[i].name;
+    // The instruction pictures go by the same masks: 0x492 circuit, 0x924 time attack.
+    const char* mode = (0x492 >> track) & 1   ? "Circuito"
+                       : (0x924 >> track) & 1 ? "Tiempo"
+                                              : "Survival";
+    EXPECT_EQ(scenes[i].mode, mode) << scenes[i].name;
+  }
+}
+
+TEST(RaceScenes, EveryRaceSceneRunsAMinuteHeadlessWithoutErrors) {
+  auto scenes = raceScenes();
+  ASSERT_FALSE(scenes.empty());
+  // Four races at a time, each in its own process.
+  std::vector<RacerRun> runs(scenes.size());
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t i; (i = next++) < scenes.size();) {
+      auto err = std::filesystem::temp_directory_path() /
+                 ("race_scene_err_" + std::to_string(getpid()) + "_" + std::to_string(i));
+      std::string cmd = std::string(RACER_BINARY) + " --headless --frames 3600 --scene " +
+                        scenes[i].name + " >/dev/null 2>" + err.string();
+      int status = std::system(cmd.c_str());
+      std::ifstream e(err);
+      std::stringstream ss;
+      ss << e.rdbuf();
+      std::filesystem::remove(err);
+      runs[i] = {WEXITSTATUS(status), "", ss.str()};
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int k = 0; k < 4; ++k) pool.emplace_back(worker);
+  for (std::thread& t : pool) t.join();
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    EXPECT_EQ(runs[i].code, 0) << scenes[i].name << "\n" << runs[i].err;
+    EXPECT_EQ(runs[i].err.find("error"), std::string::npos) << scenes[i].name << "\n"
+                                                            << runs[i].err;
   }
 }
 

@@ -77,8 +77,8 @@ TEST_P(PlayerCarPrefab, TheWheelsAxlesPointAcrossTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCandidate, PlayerCarPrefab,
-                         ::testing::Values("cars/falcon", "cars/bolt", "cars/marlin",
-                                           "cars/viper"));
+                         ::testing::Values("cars/falcon", "cars/bolt", "cars/marlin", "cars/comet",
+                                           "cars/raptor", "cars/viper"));
 
 TEST_P(RivalPrefab, WheelsAndShadowCarryTheirScripts) {
   EXPECT_EQ(modelCount(), 1);

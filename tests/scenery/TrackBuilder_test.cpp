@@ -85,3 +85,35 @@ TEST_F(BuiltTrack, ABadTrackDescriptionRejectsTheSceneWithOneLineNamingTheField)
       << lines[0];
   EXPECT_FALSE(engine.sceneLoader().lastError.empty());
 }
+
+TEST_F(BuiltTrack, MoreVehiclesThanTheGridHoldsRejectTheSceneWithOneLine) {
+  // One row holds two vehicles; the race has three.
+  content.write("tracks/oval.json", std::string(Oval).insert(1, R"("grid": {"rows": 1}, )"));
+  load(R"({"objects": [
+    {"name": "Track", "components": [{"type": "TrackBuilder", "fields": {
+      "track": "oval", "grid": ["/A", "/B", "/C"]}}]},
+    {"name": "A", "components": [{"type": "collisionOBB"}]},
+    {"name": "B", "components": [{"type": "collisionOBB"}]},
+    {"name": "C", "components": [{"type": "collisionOBB"}]}]})");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("scene \"Oval\": rejected: tracks/oval.json: field \"grid.rows\": 2 "
+                          "grid slots for 3 vehicles"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_FALSE(engine.sceneLoader().lastError.empty());
+}
+
+TEST_F(BuiltTrack, LampsAndBuildingsAreBuiltOnlyWhereTheTrackAsksForThem) {
+  content.write("tracks/oval.json",
+                std::string(Oval).insert(1, R"("scenery": {"lamps": 30, "buildings": 12}, )"));
+  load(raceWith(R"({"type": "collisionOBB"})"));
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  for (const char* part : {"LampPosts", "LampHeads", "Buildings", "Roofs"})
+    EXPECT_NE(engine.find(part), nullptr) << part;
+}
+
+TEST_F(BuiltTrack, ATrackWithoutLampsOrBuildingsGetsNone) {
+  load(raceWith(R"({"type": "collisionOBB"})"));
+  for (const char* part : {"LampPosts", "LampHeads", "Buildings", "Roofs"})
+    EXPECT_EQ(engine.find(part), nullptr) << part;
+}

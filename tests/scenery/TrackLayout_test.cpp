@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "platform/core/Assets.hpp"
 
 namespace {
@@ -186,4 +190,176 @@ TEST(TrackLayout, TheFirstTrackHasPickupsAndAFallOutZoneAlongAGap) {
   EXPECT_GE(t.pickupPlaces().size(), 4u);
   EXPECT_FALSE(t.falloutVolumes().empty());
   EXPECT_GT(t.dropMesh()->triangleCount(), 0u);
+}
+
+namespace {
+
+// A figure of eight whose two halves cross at the first point, at heights `y0` there and `y1`
+// on the way back through it.
+std::string figureOfEight(float y0, float y1, const std::string& extra) {
+  std::string points;
+  const int n = 16;
+  for (int i = 0; i < n; ++i) {
+    const float t = 2 * 3.14159265f * static_cast<float>(i) / n;
+    // Height eases from y0 at the first pass to y1 at the second and back.
+    const float y = y1 + (y0 - y1) * (0.5f + 0.5f * std::cos(t));
+    points += (i ? ", " : "") + std::string("{\"x\": ") + std::to_string(300 * std::sin(t)) +
+              ", \"z\": " + std::to_string(150 * std::sin(2 * t)) +
+              ", \"y\": " + std::to_string(y) + "}";
+  }
+  return "{\"width\": 14, \"points\": [" + points + "]" + extra + "}";
+}
+
+}  // namespace
+
+TEST(TrackLayout, ARoadThatMeetsItselfNeedsABridgeThatLiftsOnePartOverTheOther) {
+  struct Case {
+    float y0, y1;
+    const char* bridges;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0, 0, "", false},                                               // level crossing
+      {12, 0, "", false},                                              // heights apart, no bridge
+      {3, 0, R"(, "bridges": [{"at": 0.95, "length": 120}])", false},  // bridge too low
+      {12, 0, R"(, "bridges": [{"at": 0.4, "length": 60}])", false},   // bridge elsewhere
+      {12, 0, R"(, "bridges": [{"at": 0.95, "length": 120}])", true},
+      {0, 12, R"(, "bridges": [{"at": 0.45, "length": 120}])", true},  // the other part over
+  };
+  for (const Case& c : cases) {
+    const std::string text = figureOfEight(c.y0, c.y1, c.bridges);
+    try {
+      TrackLayout t(TrackDescription::parse(text, "tracks/t.json"));
+      EXPECT_TRUE(c.accepted) << "accepted: " << text;
+    } catch (const ContentError& e) {
+      EXPECT_FALSE(c.accepted) << e.what();
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("tracks/t.json: field \"points[", 0), 0u) << what;
+      EXPECT_NE(what.find("meets itself"), std::string::npos) << what;
+      EXPECT_EQ(what.find('\n'), std::string::npos) << "one line";
+    }
+  }
+}
+
+TEST(TrackLayout, AGridWiderThanTheRoadIsRejected) {
+  struct Case {
+    const char* grid;
+    bool accepted;
+  };
+  // The oval is 16 wide: a vehicle 1.2 to each side of its slot fits up to 6.8 from the centre.
+  const Case cases[] = {{R"("grid": {"lateral": 6.5})", true},
+                        {R"("grid": {"lateral": 7.5})", false},
+                        {R"("grid": {"rows": 3, "lateral": 9})", false}};
+  for (const Case& c : cases) {
+    try {
+      TrackLayout t(TrackDescription::parse(ovalWith(c.grid), "tracks/t.json"));
+      EXPECT_TRUE(c.accepted) << "accepted: " << c.grid;
+    } catch (const ContentError& e) {
+      EXPECT_FALSE(c.accepted) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("tracks/t.json: field \"grid.lateral\": grid slot 1 "
+                                            "lies off the road",
+                                            0),
+                0u)
+          << e.what();
+    }
+  }
+}
+
+TEST(TrackLayout, EveryLayoutOfTheGameBuildsWithALapAPlayerCanRace) {
+  float widths[4], heights[4];
+  int k = 0;
+  for (const char* name : {"track1", "canyon", "mountain", "city"}) {
+    TrackLayout t(TrackDescription::load(name));
+    EXPECT_GT(t.length(), 1000.0f) << name;
+    EXPECT_LT(t.length(), 2500.0f) << name;
+    EXPECT_GE(t.pickupPlaces().size(), 4u) << name;
+    math::Vec3 lo, hi;
+    t.bounds(lo, hi);
+    widths[k] = t.description().width;
+    heights[k++] = hi.y - lo.y;
+  }
+  // Told apart at a glance: the canyon has a drop, the pass climbs, the city is the widest.
+  EXPECT_FALSE(TrackLayout(TrackDescription::load("canyon")).falloutVolumes().empty());
+  EXPECT_GT(heights[2], 30.0f);
+  EXPECT_GT(widths[3], std::max({widths[0], widths[1], widths[2]}));
+}
+
+TEST(TrackLayout, LampsStandOutsideTheBarriersAndNoneOverAGap) {
+  TrackLayout t(TrackDescription::parse(ovalWith(R"("scenery": {"lamps": 40},
+      "gaps": [{"at": 0.4, "length": 60, "side": "right"}])"),
+                                        "tracks/t.json"));
+  auto lamps = t.lampPlaces();
+  ASSERT_GT(lamps.size(), 15u);
+  for (const TrackPlace& lamp : lamps) {
+    float nearest = 1e9f;
+    const TrackSample* at = nullptr;
+    for (const TrackSample& s : t.samples()) {
+      const float d = math::distance(s.centre, lamp.position);
+      if (d < nearest) nearest = d, at = &s;
+    }
+    // Beyond the kerb and the barrier, and turned towards the road.
+    EXPECT_GT(nearest, at->width / 2 + 1.8f);
+    EXPECT_LT(nearest, at->width / 2 + 4.0f);
+    const math::Vec3 facing = lamp.rotation * math::Vec3::forward();
+    EXPECT_GT(math::dot(facing, (at->centre - lamp.position).normalized()), 0.9f);
+    const float side = math::dot(lamp.position - at->centre, at->right);
+    EXPECT_FALSE(side > 0 && t.barrierOpen(1, at->distance)) << "a lamp over the gap";
+  }
+  EXPECT_TRUE(TrackLayout(TrackDescription::parse(Oval, "tracks/oval.json")).lampPlaces().empty());
+}
+
+TEST(TrackLayout, BanksRunFromARaisedRoadDownToTheGroundAndSceneryStandsBeyondThem) {
+  std::string level = Oval;
+  level.erase(level.find(R"(, "bank": 8)"), 11);
+  TrackLayout flat(TrackDescription::parse(level, "tracks/oval.json"));
+  EXPECT_EQ(flat.embankmentMesh()->triangleCount(), 0u)
+      << "a level road on the ground has no banks";
+
+  std::string raised = Oval;
+  // The far side of the oval 20 units up.
+  raised.replace(raised.find(R"({"x": 150, "z": 100})"), 20, R"({"x": 150, "z": 100, "y": 20})");
+  raised.replace(raised.find(R"({"x": 0, "z": 100})"), 18, R"({"x": 0, "z": 100, "y": 20})");
+  std::string text = raised;
+  text.pop_back();
+  TrackLayout t(
+      TrackDescription::parse(text + R"(, "scenery": {"trees": 60, "seed": 3}})", "tracks/t.json"));
+  auto banks = t.embankmentMesh();
+  ASSERT_GT(banks->triangleCount(), 0u);
+  for (const math::Vec3& p : banks->positions) EXPECT_GE(p.y, t.groundLevel() - 1e-3f);
+  for (const math::Vec3& tree : t.sceneryPlaces(60, 1)) {
+    EXPECT_FLOAT_EQ(tree.y, t.groundLevel());
+    for (const TrackSample& s : t.samples()) {
+      // Clear of the bank below the road, which runs out 0.8 per unit of height.
+      const float bank = (s.centre.y - t.groundLevel()) * 0.8f;
+      const math::Vec3 d{tree.x - s.centre.x, 0, tree.z - s.centre.z};
+      ASSERT_GT(d.length(), s.width / 2 + bank) << "a tree in the bank";
+    }
+  }
+}
+
+TEST(TrackLayout, ColoursAndSceneryNumbersOutsideTheirRangeNameTheField) {
+  struct Case {
+    const char* extra;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("look": {"embankment": "brown"})",
+       "tracks/t.json: field \"look.embankment\": expected a colour \"#rrggbb\""},
+      {R"("look": {"dropFloor": "#12345g"})",
+       "tracks/t.json: field \"look.dropFloor\": expected a colour \"#rrggbb\""},
+      {R"("look": {"sky": "#123456"})", "tracks/t.json: field \"look.sky\": unknown field"},
+      {R"("scenery": {"lamps": 3})",
+       "tracks/t.json: field \"scenery.lamps\": lamps stand at least 10 units apart"},
+      {R"("scenery": {"rockScale": 50})", "tracks/t.json: field \"scenery.rockScale\": 50 is out"},
+      {R"("bridges": [{"at": 1.5}])",
+       "tracks/t.json: field \"bridges[0].at\": a lap fraction lies between 0 and 1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      TrackDescription::parse(ovalWith(c.extra), "tracks/t.json");
+      ADD_FAILURE() << "accepted: " << c.extra;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
 }

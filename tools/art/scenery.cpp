@@ -1,5 +1,6 @@
 // Track and scenery textures: road, grass, kerbs, sky, trees, the start arch, skid marks and
 // small effect sprites. Textures meant to repeat tile exactly at their edges.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/art/icons.hpp"
@@ -367,6 +368,111 @@ void makeAdBoard(Studio& studio) {
 
 }  // namespace
 
+void makeSand(Studio& studio) {
+  const int s = 512;
+  Image img(s, s);
+  img.fill([&](float x, float y) {
+    // Wind ripples across the dunes, bent by a slow swell; all periods tile the edges.
+    const float swell = fbm(x / 128, y / 128, 3, 51, 4, 4);
+    const float ripple = std::sin((y + 24 * swell * 8) / s * 2 * Pi * 24);
+    const float grain = hash2(static_cast<int>(x), static_cast<int>(y), 52);
+    Color c = mix(hex(0xc98f55), hex(0xe6bb7a), smooth(0.3f, 0.7f, swell));
+    c = shade(c, 1 + 0.05f * ripple + 0.06f * (grain - 0.5f));
+    return c;
+  });
+  studio.save(img, "sand", "desert sand, tiles both ways: warm dunes with fine wind ripples");
+}
+
+void makeRock(Studio& studio) {
+  const int w = 256, h = 64;
+  Image img(w, h);
+  img.fill([&](float x, float y) {
+    // Sandstone in layers along u, cracked and weathered.
+    const float layer = fbm(x / 64, y / 6, 3, 61, 4, 10);
+    const float crack = fbm(x / 8, y / 8, 3, 62, 32, 8);
+    Color c = stopsAt({{0.0f, hex(0x8a4e2c)}, {0.5f, hex(0xb8703e)}, {1.0f, hex(0xd9a06a)}},
+                      std::clamp(layer * 1.3f - 0.15f, 0.0f, 1.0f));
+    if (crack < 0.3f) c = shade(c, 0.7f);
+    return c;
+  });
+  studio.save(img, "rock",
+              "canyon rock wall, tiles along u: red sandstone in layers along u, "
+              "cracked, the top of the wall at v = 1");
+}
+
+void makeSnow(Studio& studio) {
+  const int s = 512;
+  Image img(s, s);
+  img.fill([&](float x, float y) {
+    // Snow with patches of alpine grass and scree showing through.
+    const float patch = fbm(x / 96, y / 96, 4, 71, 5, 5);
+    const float grain = valueNoise(x / 3, y / 3, 72, 170, 170);
+    Color c = mix(hex(0xeef3f8), hex(0xc9d6e4), grain * 0.6f);
+    c = mix(c, hex(0x5d7247), smooth(0.62f, 0.72f, patch));
+    c = mix(c, hex(0x7c7670), smooth(0.74f, 0.8f, patch) * 0.7f);
+    return c;
+  });
+  studio.save(img, "snow",
+              "mountain ground, tiles both ways: snow with patches of alpine grass and scree");
+}
+
+void makePine(Studio& studio) {
+  const int w = 256, h = 512;
+  Image img(w, h);
+  Plane trunk = fieldOf(w, h, [](Vec2 p) {
+    return std::max(std::abs(p.x - 128) - 9, std::max(400 - p.y, p.y - 511));
+  });
+  img.paint(coverage(trunk), hex(0x4a2e1a));
+  // Tiers of dark needles, narrowing to the tip, a dusting of snow on each.
+  for (int tier = 0; tier < 5; ++tier) {
+    const float top = 20 + tier * 78.0f, bottom = top + 130;
+    const float half = 40 + tier * 20.0f;
+    Plane t = fieldOf(w, h, [&](Vec2 p) {
+      const float f = std::clamp((p.y - top) / (bottom - top), 0.0f, 1.0f);
+      return std::max(std::abs(p.x - 128) - half * f, std::max(top - p.y, p.y - bottom));
+    });
+    img.paint(coverage(t), linear(60, 0, hex(0x2f5a34), 200, 0, hex(0x173a22)));
+    Plane snow = fieldOf(w, h, [&](Vec2 p) {
+      const float f = std::clamp((p.y - top) / (bottom - top), 0.0f, 1.0f);
+      return std::max(std::abs(p.x - 128) - half * f,
+                      std::max(bottom - 14 - p.y, p.y - bottom + 4));
+    });
+    img.paint(coverage(snow), hex(0xe8eef5));
+  }
+  studio.save(img, "pine",
+              "snowy pine with straight alpha, trunk at the bottom edge, the tip at the top");
+}
+
+void makeFacade(Studio& studio) {
+  const int s = 128;
+  Image img(s, s);
+  img.fill([&](float x, float y) {
+    // One bay of one storey: concrete round a window, lit in most flats at night.
+    const int bay = static_cast<int>(hash2(static_cast<int>(x / s * 4), 0, 81) * 4);
+    const bool window = x > 20 && x < 108 && y > 28 && y < 100;
+    if (!window) return shade(hex(0x3a3d48), 0.9f + 0.2f * valueNoise(x / 8, y / 8, 82, 16, 16));
+    const Color lit = bay % 2 ? hex(0xffd98a) : hex(0xbfe4ff);
+    const float frame = std::min({x - 20, 108 - x, y - 28, 100 - y});
+    return frame < 3 ? hex(0x1a1b20) : shade(lit, 0.85f + 0.15f * (y - 28) / 72);
+  });
+  studio.save(img, "facade",
+              "one bay of a building front, one storey high, tiles both ways: dark "
+              "concrete round a lit window");
+}
+
+void makeCityKerb(Studio& studio) {
+  const int w = 256, h = 64;
+  Image img(w, h);
+  img.fill([&](float x, float y) {
+    const int block = static_cast<int>(x / 32);
+    const Color base = block % 2 ? hex(0x1c1c1c) : hex(0xf2c31b);
+    const float across = (y / h) * 2 - 1;
+    return shade(base, 1.05f - 0.3f * across * across);
+  });
+  studio.save(img, "kerb_city",
+              "yellow and black kerb blocks (32 px each), tiles along u; shaded across v");
+}
+
 void makeScenery(Studio& studio) {
   makeAsphalt(studio);
   makeGrass(studio);
@@ -380,6 +486,12 @@ void makeScenery(Studio& studio) {
   makePointer(studio);
   makeWater(studio);
   makeAdBoard(studio);
+  makeSand(studio);
+  makeRock(studio);
+  makeSnow(studio);
+  makePine(studio);
+  makeFacade(studio);
+  makeCityKerb(studio);
 }
 
 }  // namespace art
