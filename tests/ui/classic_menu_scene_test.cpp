@@ -84,14 +84,14 @@ TEST_F(ClassicMenuScene, LoadsWithoutAComplaint) {
   EXPECT_TRUE(engine.findComponents<Pistas>().empty());
 }
 
-TEST_F(ClassicMenuScene, TheCareerScreenShowsTheThreeTracksAndThePickerWithOneOfTheFourCars) {
+TEST_F(ClassicMenuScene, TheCareerScreenShowsTheThreeTracksAndThePickerWithOneOfTheSixCars) {
   openCareer();
   std::set<int> tracks;
   for (Pistas* p : engine.findComponents<Pistas>()) tracks.insert(static_cast<int>(p->thisTrack));
   EXPECT_EQ(tracks, (std::set<int>{1, 2, 3}));
   Carros* picker = engine.findComponent<Carros>();
   ASSERT_NE(picker, nullptr);
-  ASSERT_EQ(picker->cars.size(), 4u);
+  ASSERT_EQ(picker->cars.size(), 6u);
   int shown = 0;
   for (size_t i = 0; i < picker->cars.size(); ++i) {
     // The position the picker stores as "Car" picks the same vehicle in the race.
