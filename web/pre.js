@@ -19,7 +19,12 @@
     FS.mount(IDBFS, {}, storeFolder);
     addRunDependency('racer-store');
     FS.syncfs(true, function (err) {
-      if (err) console.error('racer: the saved progress could not be read: ' + err);
+      if (err) {
+        console.error('racer: the saved progress could not be read: ' + err);
+      } else if (FS.analyzePath(ENV['RACER_STORE']).exists) {
+        var bytes = FS.stat(ENV['RACER_STORE']).size;
+        console.log('racer: saved progress restored from the browser (' + bytes + ' bytes)');
+      }
       removeRunDependency('racer-store');
     });
   });

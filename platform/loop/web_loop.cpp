@@ -1,7 +1,8 @@
 // The windowed frame loop in a browser page. The page may not block, so the browser calls one
 // frame at a time: at the display's pace (requestAnimationFrame) in real time, or as fast as it
 // can when every frame advances a fixed time (regression and balancing runs, which are not tied
-// to the display). The canvas follows the page's size and the screen's pixel density, and the
+// to the display). SDL sizes the canvas from its size on the page (the page's stylesheet makes
+// it fill the screen) times devicePixelRatio, again at every resize or turn of the phone. The
 // device-motion sensor stands in for SDL's accelerometer, which browsers do not offer.
 #ifdef __EMSCRIPTEN__
 
@@ -9,6 +10,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "platform/core/Engine.hpp"
@@ -27,20 +29,7 @@ struct WebLoop {
   SdlInput* input = nullptr;
   double lastMs = 0;
   uint64_t frames = 0;
-  double cssWidth = 0, cssHeight = 0;
 };
-
-// Resizes the window to the canvas's size on the page, in CSS pixels; SDL then gives the
-// canvas devicePixelRatio drawing pixels per CSS pixel.
-void followCanvasSize(WebLoop& loop) {
-  double w = 0, h = 0;
-  if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return;
-  if (w < 1 || h < 1 || (w == loop.cssWidth && h == loop.cssHeight)) return;
-  loop.cssWidth = w;
-  loop.cssHeight = h;
-  SDL_SetWindowSize(loop.window->handle(), static_cast<int>(std::lround(w)),
-                    static_cast<int>(std::lround(h)));
-}
 
 // Device motion arrives in m/s^2 in the device's own axes, signed as SDL's sensors are; the
 // game wants g in the screen's axes, so the screen's turn is undone as SdlInput does.
@@ -74,6 +63,12 @@ EM_BOOL onDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
 
 void endLoop(WebLoop& loop, int status) {
   emscripten_cancel_main_loop();
+  if (loop.options.fixedDeltaTime > 0) {
+    char line[96];
+    std::snprintf(line, sizeof line, "ran %llu frames of a fixed %.9g s",
+                  static_cast<unsigned long long>(loop.frames), loop.options.fixedDeltaTime);
+    logInfo("web", line);
+  }
   if (loop.input) loop.engine.input.setSource(nullptr);
   if (loop.options.onEnd) loop.options.onEnd(status);
 }
@@ -94,7 +89,6 @@ void frame(void* arg) {
     dt = math::clamp(dt, 0.0f, 0.1f);
   }
   loop.lastMs = now;
-  followCanvasSize(loop);
   const math::Vec2 size = loop.window->drawableSize();
   if (size.x > 0 && size.y > 0) loop.engine.setScreenSize(size);
   loop.engine.step(dt);
@@ -138,7 +132,6 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     engine.input.setSource(std::move(source));
     emscripten_set_devicemotion_callback(loop->input, EM_FALSE, onDeviceMotion);
   }
-  followCanvasSize(*loop);
   emscripten_set_main_loop_arg(frame, loop.get(), 0, EM_FALSE);
   if (options.fixedDeltaTime > 0) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
   return 0;
