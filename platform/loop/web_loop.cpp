@@ -9,7 +9,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -25,7 +24,6 @@ struct WebLoop {
   Engine& engine;
   WindowOptions options;
   std::unique_ptr<Window> window;
-  Renderer* renderer = nullptr;
   SdlInput* input = nullptr;
   double lastMs = 0;
   uint64_t frames = 0;
@@ -69,7 +67,10 @@ void endLoop(WebLoop& loop, int status) {
                   static_cast<unsigned long long>(loop.frames), loop.options.fixedDeltaTime);
     logInfo("web", line);
   }
-  if (loop.input) loop.engine.input.setSource(nullptr);
+  if (loop.input) {
+    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+    loop.engine.input.setSource(nullptr);
+  }
   if (loop.options.onEnd) loop.options.onEnd(status);
 }
 
@@ -80,7 +81,10 @@ void frame(void* arg) {
     if (!loop.window->handleEvent(e)) loop.engine.quit();
     if (loop.input) loop.input->handleEvent(e);
   }
-  if (loop.engine.quitRequested()) return endLoop(loop, 0);
+  if (loop.engine.quitRequested()) {
+    endLoop(loop, 0);
+    return;
+  }
 
   const double now = emscripten_get_now();
   float dt = loop.options.fixedDeltaTime;
@@ -124,8 +128,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   }
   RendererOptions rendererOptions = options.renderer;
   rendererOptions.glsles = loop->window->es();
-  loop->renderer = static_cast<Renderer*>(
-      &engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
+  engine.addModule(std::make_unique<Renderer>(engine, rendererOptions));
   if (options.deviceInput) {
     auto source = std::make_unique<SdlInput>(engine, loop->window->handle());
     loop->input = source.get();

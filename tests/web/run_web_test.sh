@@ -44,11 +44,19 @@ timeout 900 chromium --headless=new --no-sandbox --use-angle=swiftshader \
 
 python3 tests/web/compare_reports.py "$work/native.json" "$work/chromium.log"
 
+grep -o 'racer: first frame [0-9]* ms after opening' "$work/chromium.log" | head -n 1 || true
+
 # The won race saved its unlock; a reload in the same browser profile must find the store again.
+# The reloaded page races a few frames, so that Chromium keeps it open until it has started.
 timeout 300 chromium --headless=new --no-sandbox --use-angle=swiftshader \
   --enable-unsafe-swiftshader --enable-logging=stderr --v=0 --window-size=640,360 \
-  --user-data-dir="$work/profile" --virtual-time-budget=20000 --dump-dom \
-  "http://127.0.0.1:$port/index.html?frames=1" >/dev/null 2>"$work/reload.log" || true
+  --user-data-dir="$work/profile" --virtual-time-budget=3600000 --dump-dom \
+  "http://127.0.0.1:$port/index.html?scene=$scene&frames=300" >/dev/null 2>"$work/reload.log" || true
+if ! grep -q "ran 300 frames" "$work/reload.log"; then
+  echo "web test: the reloaded page did not run; its console said:" >&2
+  grep -o 'CONSOLE.*' "$work/reload.log" | tail -n 20 >&2
+  exit 1
+fi
 if ! grep -q "saved progress restored from the browser" "$work/reload.log"; then
   echo "web test: after a reload the page found no saved progress" >&2
   exit 1
