@@ -44,8 +44,6 @@ timeout 900 chromium --headless=new --no-sandbox --use-angle=swiftshader \
 
 python3 tests/web/compare_reports.py "$work/native.json" "$work/chromium.log"
 
-grep -o 'racer: first frame [0-9]* ms after opening' "$work/chromium.log" | head -n 1 || true
-
 # The won race saved its unlock; a reload in the same browser profile must find the store again.
 # The reloaded page races a few frames, so that Chromium keeps it open until it has started.
 timeout 300 chromium --headless=new --no-sandbox --use-angle=swiftshader \
