@@ -2,7 +2,7 @@
 # Builds the game for a browser into build-web/ (index.html, index.js, index.wasm and the packed
 # content, index.data). Installs what it needs through apt-get: Debian's emscripten, Chromium for
 # the browser test, and the Debian sources of SDL2, Bullet and SQLite, which it compiles once
-# into build-web/deps (kept for later runs; delete the folder to rebuild them).
+# into build-web/deps (kept for later runs, rebuilt when web/deps/CMakeLists.txt changes).
 #
 #   ./scripts/web.sh            build
 #   ./scripts/web.sh --serve    build, then serve build-web on http://127.0.0.1:8080/
@@ -33,7 +33,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f "$prefix/.complete" ]; then
+# The libraries are rebuilt when their build description changes.
+stamp=$(sha256sum web/deps/CMakeLists.txt | cut -d' ' -f1)
+if [ "$(cat "$prefix/.complete" 2>/dev/null)" != "$stamp" ]; then
   # Source packages need deb-src lines; they come from the machine's own Debian mirror.
   if ! grep -rqs '^\(Types: .*deb-src\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     src_list=/etc/apt/sources.list.d/racer-web-src.sources
@@ -68,7 +70,7 @@ if [ ! -f "$prefix/.complete" ]; then
   mkdir -p "$prefix/include/stb"
   cp -r /usr/include/nlohmann "$prefix/include/"
   cp /usr/include/stb/stb_*.h "$prefix/include/stb/"
-  touch "$prefix/.complete"
+  echo "$stamp" >"$prefix/.complete"
 fi
 
 emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE="${RACER_WEB_BUILD_TYPE:-Release}" \

@@ -43,12 +43,13 @@ set_target_properties(racer PROPERTIES OUTPUT_NAME index SUFFIX .html
 set(web_fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(racer PRIVATE
   -sUSE_SDL=0 -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=0 -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js
-  -lopenal -sEXPORTED_RUNTIME_METHODS=ccall
+  -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0 -lidbfs.js -lopenal
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${web_fonts}/DejaVuSans.ttf@${web_fonts}/DejaVuSans.ttf"
   "SHELL:--preload-file ${web_fonts}/DejaVuSans-Bold.ttf@${web_fonts}/DejaVuSans-Bold.ttf")
+# The packed content is made at link time: a changed content file relinks the page.
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
 set_property(TARGET racer APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
-  ${CMAKE_SOURCE_DIR}/web/pre.js)
+  ${CMAKE_SOURCE_DIR}/web/pre.js ${web_content})
