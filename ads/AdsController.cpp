@@ -1,6 +1,7 @@
 #include "ads/AdsController.hpp"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/ads_sdk/AdsSdk.hpp"

@@ -150,7 +150,11 @@ int runInWindow(const RunOptions& options) {
              problem + "; the game needs a window (run with --headless to race without one)");
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  static Engine engine;  // The page's frames run after this call has returned.
+#else
   Engine engine;
+#endif
   AudioSystem::install(engine);
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
@@ -158,15 +162,21 @@ int runInWindow(const RunOptions& options) {
   w.width = options.width;
   w.height = options.height;
   bool screenshot = !options.screenshotFile.empty();
-  w.fixedDeltaTime = (options.fixedDt || screenshot) ? options.dt : 0.0f;
+#ifdef __EMSCRIPTEN__
+  // A page asked for a number of frames is a regression or balancing run: it steps at the
+  // headless runs' fixed frame time, so its report can be compared with theirs.
+  const bool fixedFrames = options.frames.has_value();
+#else
+  const bool fixedFrames = false;
+#endif
+  w.fixedDeltaTime = (options.fixedDt || screenshot || fixedFrames) ? options.dt : 0.0f;
   w.maxFrames = options.frames.value_or(0);
   w.screenshotFile = options.screenshotFile;
   w.screenshotFrame = options.screenshotFrame;
   w.deviceInput = options.inputFile.empty();
   w.title = "Turbo Rally";
-  int status = runWindowed(engine, w);
-  printReport(report);
-  return status;
+  w.onEnd = [report](int) { printReport(report); };
+  return runWindowed(engine, w);
 }
 
 }  // namespace

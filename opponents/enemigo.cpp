@@ -146,7 +146,7 @@ void enemigo::setHeading() {
 void enemigo::travel(float dt) {
   const float h = slowrotacion * 0.017453292f;
   // The fall term scales with the speed too, so a standing opponent does not sink.
-  math::Vec3 displacement = math::Vec3{std::sin(h), gravedad, std::cos(h)} *
+  math::Vec3 displacement = math::Vec3{math::sin(h), gravedad, math::cos(h)} *
                             (speed + boostenemyoffset * 0.5f) * 0.02f * dt;
   if (capsule)
     capsule->move(displacement);

@@ -23,7 +23,7 @@ float wrap180(float degrees) {
 
 // Heading, in degrees, of the level direction from `from` to `to`.
 float headingTo(math::Vec3 from, math::Vec3 to) {
-  return std::atan2(to.x - from.x, to.z - from.z) * math::Rad2Deg;
+  return math::atan2(to.x - from.x, to.z - from.z) * math::Rad2Deg;
 }
 
 math::Vec3 level(math::Vec3 v) {

@@ -3,7 +3,8 @@
 # (including the window and screenshot tests under a virtual X server), once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. In between it builds once with Clang, which
 # catches what GCC lets through. Last, every fuzz target replays its regression inputs and
-# fuzzes for 15 seconds (fuzz/run.sh; the README says how to fuzz for longer).
+# fuzzes for 15 seconds (fuzz/run.sh; the README says how to fuzz for longer). At its end the
+# browser build races in headless Chromium against the native run (tests/web/run_web_test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -21,3 +22,5 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit
 
 ./fuzz/run.sh 15
+
+./tests/web/run_web_test.sh

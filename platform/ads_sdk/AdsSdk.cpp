@@ -25,7 +25,9 @@ AdsSdk::AdsSdk(Time& time, AdsSettings settings)
     : time_(time), settings_(std::move(settings)), textDrawer_(drawBlockLine) {
   random_.seed(settings_.seed);
   rewardedVideo_.reset(new RewardedVideoAd(*this));
+#ifndef __EMSCRIPTEN__
   worker_ = std::thread(&AdsSdk::workerLoop, this);
+#endif
 }
 
 AdsSdk::~AdsSdk() {
@@ -34,7 +36,7 @@ AdsSdk::~AdsSdk() {
     stopping_ = true;
   }
   workerWake_.notify_one();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
   if (pauseHeld_) time_.timeScale = restoreTimeScale_;
   for (auto& [id, ad] : ads_) ad->sdk_ = nullptr;
   ads_.clear();
@@ -157,13 +159,17 @@ void AdsSdk::workerLoop() {
     workerWake_.wait(lock, [this] { return stopping_ || handledTick_ != clockTick_; });
     if (stopping_) return;
     const uint64_t tick = clockTick_;
-    while (!jobs_.empty() && jobs_.front().dueAt <= workerClock_ + ClockTolerance) {
-      LoadJob job = std::move(jobs_.front());
-      jobs_.erase(jobs_.begin());
-      finishLoad(job);
-    }
+    finishDueLoads();
     handledTick_ = tick;
     workerDone_.notify_all();
+  }
+}
+
+void AdsSdk::finishDueLoads() {
+  while (!jobs_.empty() && jobs_.front().dueAt <= workerClock_ + ClockTolerance) {
+    LoadJob job = std::move(jobs_.front());
+    jobs_.erase(jobs_.begin());
+    finishLoad(job);
   }
 }
 
@@ -187,9 +193,14 @@ void AdsSdk::finishLoad(const LoadJob& job) {
 void AdsSdk::advanceWorker(double now) {
   std::unique_lock lock(workerMutex_);
   workerClock_ = std::max(workerClock_, now);
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser: the loads due by now finish here, a timer checked every frame.
+  finishDueLoads();
+#else
   const uint64_t tick = ++clockTick_;
   workerWake_.notify_one();
   workerDone_.wait(lock, [&] { return handledTick_ >= tick; });
+#endif
 }
 
 // ---- Full-screen ads ----

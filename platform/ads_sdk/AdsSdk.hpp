@@ -10,10 +10,12 @@
 //
 // Threads. The game calls every method on the main thread. A worker thread plays the ad server:
 // it decides each load's outcome when its time comes and posts the result to a queue; advance()
-// drains that queue on the main thread. So every event handler runs on the main thread, at one
-// point of the frame, in the order the events were raised; handlers may touch the scene and the
-// saved store. Events raised by show and by presses (opening, started, closed, ...) go through
-// the same queue, so "loaded" always comes before the "opening" of the same ad.
+// drains that queue on the main thread. In the browser, which has no threads, advance() finishes
+// the due loads itself, as main-thread timers, with the same outcomes in the same frames. So every
+// event handler runs on the main thread, at one point of the frame, in the order the events were
+// raised; handlers may touch the scene and the saved store. Events raised by show and by presses
+// (opening, started, closed, ...) go through the same queue, so "loaded" always comes before the
+// "opening" of the same ad.
 //
 // Time. The SDK's clock is the engine's unscaled time: loads and the video countdown go on while
 // the game is paused. advance() waits for the worker to finish the loads due by the new time
@@ -147,6 +149,8 @@ class AdsSdk {
   void raise(uint64_t adId, Select select, Args args);
   // The worker's side.
   void workerLoop();
+  // Finishes every queued load due by workerClock_; workerMutex_ held.
+  void finishDueLoads();
   void finishLoad(const LoadJob& job);
   void deliverLoad(uint64_t adId, uint64_t generation, const std::string& failure);
   // Lets the worker finish every load due by `now` and waits until it has.

@@ -62,7 +62,11 @@ std::shared_ptr<AudioClip> AudioClip::decode(std::span<const uint8_t> bytes,
                                              const std::string& name) {
   if (bytes.empty()) throw ContentError(name + ": the file is empty");
   if (audio_decoding::looksLikeOgg(bytes)) return audio_decoding::decodeVorbis(bytes, name);
+#ifdef __EMSCRIPTEN__
+  return audio_decoding::decodeWav(bytes, name);
+#else
   return audio_decoding::decodeWithSndfile(bytes, name);
+#endif
 }
 
 std::shared_ptr<AudioClip> AudioClip::silence(const std::string& name) {

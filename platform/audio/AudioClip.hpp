@@ -25,8 +25,9 @@ class AudioClip {
   AudioClip& operator=(const AudioClip&) = delete;
 
   // Decodes a sound file, mono or stereo at any rate: Ogg Vorbis (by stb_vorbis) or WAV in any
-  // PCM or float layout (by libsndfile). Throws ContentError (a std::runtime_error) with one
-  // line "PATH: WHAT IS WRONG" when the file is missing or unusable.
+  // PCM or float layout (by libsndfile; in the browser by the engine's own reader). Throws
+  // ContentError (a std::runtime_error) with one line "PATH: WHAT IS WRONG" when the file is
+  // missing or unusable.
   static std::shared_ptr<AudioClip> load(const std::filesystem::path& path);
   // Decodes the bytes of a sound file as load does; `name` starts the error line.
   static std::shared_ptr<AudioClip> decode(std::span<const uint8_t> bytes, const std::string& name);

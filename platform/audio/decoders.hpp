@@ -1,6 +1,7 @@
 #pragma once
-// The two decoders behind AudioClip: Ogg Vorbis through stb_vorbis, everything else (WAV in
-// all its PCM and float layouts) through libsndfile. Internal to platform/audio.
+// The decoders behind AudioClip: Ogg Vorbis through stb_vorbis, everything else (WAV in all its
+// PCM and float layouts) through libsndfile, or through the engine's own WAV reader where
+// libsndfile is not built (the browser). Internal to platform/audio.
 
 #include <cstdint>
 #include <memory>
@@ -19,5 +20,9 @@ std::shared_ptr<AudioClip> decodeVorbis(std::span<const uint8_t> bytes, const st
 // stereo, to 16-bit samples; throws ContentError "NAME: WHAT" otherwise.
 std::shared_ptr<AudioClip> decodeWithSndfile(std::span<const uint8_t> bytes,
                                              const std::string& name);
+// Decodes a WAV file (8/16/24/32-bit PCM or 32-bit float, plain or extensible), mono or stereo,
+// to 16-bit samples exactly as decodeWithSndfile does, without libsndfile (the browser build);
+// throws ContentError "NAME: WHAT" otherwise.
+std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes, const std::string& name);
 
 }  // namespace audio_decoding

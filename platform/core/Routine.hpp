@@ -7,10 +7,11 @@
 //     engine().loadScene(engine().activeScene()->buildIndex);
 //   }
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+
+#include "platform/core/coroutine.hpp"
 
 // What a suspended routine waits for.
 struct RoutineWait {
@@ -27,14 +28,14 @@ class Routine {
   struct promise_type {
     RoutineWait wait;
     Routine get_return_object() {
-      return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+      return Routine{coro::coroutine_handle<promise_type>::from_promise(*this)};
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

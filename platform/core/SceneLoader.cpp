@@ -18,6 +18,14 @@ using nlohmann::json;
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser page has no threads: an asynchronous load reads its scene file on the main
+// thread when the load is processed.
+constexpr std::launch ReadPolicy = std::launch::deferred;
+#else
+constexpr std::launch ReadPolicy = std::launch::async;
+#endif
+
 const std::set<std::string> ObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                           "rotation", "scale", "components", "children", "prefab"};
 const std::set<std::string> ComponentKeys = {"type", "enabled", "fields"};
@@ -350,7 +358,7 @@ void SceneLoader::request(Request r) {
   if (r.async) {
     std::string name = e.name, file = e.file;
     LoadPriority prio = priority;
-    r.async->pending = std::async(std::launch::async, [this, name, file, prio] {
+    r.async->pending = std::async(ReadPolicy, [this, name, file, prio] {
       // Background priority: the race keeps the processor while the next scene is read.
       if (prio == LoadPriority::Low) setpriority(PRIO_PROCESS, 0, 10);
       return parse(name, file);
@@ -366,7 +374,7 @@ void SceneLoader::process(bool wait) {
     try {
       if (r.async) {
         if (!wait &&
-            r.async->pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            r.async->pending.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
           return;  // still reading; keep later requests behind it
         bp = r.async->pending.get();
       } else {

@@ -44,6 +44,11 @@ SdlInput::SdlInput(Engine& engine, SDL_Window* window) : engine_(engine), window
   }
 }
 
+void SdlInput::setDeviceAcceleration(math::Vec3 g) {
+  acceleration_ = g;
+  haveSensorData_ = sensorIsDevice_ = true;
+}
+
 SdlInput::~SdlInput() {
   for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
   if (sensor_) SDL_SensorClose(sensor_);

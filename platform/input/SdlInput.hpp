@@ -47,6 +47,9 @@ class SdlInput : public InputSource {
   void handleEvent(const SDL_Event& e);
   // Applies the queued events and fills `state`; queues the frame's GUI press events.
   void poll(uint64_t frame, InputState& state) override;
+  // Acceleration from a sensor SDL does not see (a browser's device motion), in g in the
+  // screen's axes as described above; from then on it replaces the gamepad and mouse stand-ins.
+  void setDeviceAcceleration(math::Vec3 g);
   // True once acceleration comes from a real sensor instead of the mouse stand-in.
   bool hasAccelerometer() const { return haveSensorData_; }
   // The game's key for an SDL scancode; Key::None for keys the game does not use.

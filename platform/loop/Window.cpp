@@ -20,14 +20,15 @@
 #include <stb_image_write.h>
 
 namespace {
-bool mobilePlatform() {
+// Phones offer OpenGL ES 3.0, and so do browsers (WebGL 2).
+bool esPlatform() {
   const std::string p = SDL_GetPlatform();
-  return p == "Android" || p == "iOS";
+  return p == "Android" || p == "iOS" || p == "Emscripten";
 }
 }  // namespace
 
 Window::Window(const WindowOptions& options) {
-  es_ = options.renderer.glsles || mobilePlatform();
+  es_ = options.renderer.glsles || esPlatform();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                       es_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -131,6 +132,7 @@ std::string displayProblem() {
   return {};
 }
 
+#ifndef __EMSCRIPTEN__
 int runWindowed(Engine& engine, const WindowOptions& options) {
   if (engine.module<Renderer>()) {
     logError("window", "this engine already ran in a window");
@@ -212,5 +214,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
   }
   window.reset();
   SDL_Quit();
+  if (options.onEnd) options.onEnd(result);
   return result;
 }
+#endif

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/math/math.hpp"
@@ -30,6 +31,10 @@ struct WindowOptions {
   bool hidden = false;             // Open without showing the window (benchmarks).
   std::string title = "Racer";     // Window title.
   RendererOptions renderer;        // Passed to the Renderer.
+  // Called once when the loop has ended, with runWindowed's result. In a browser page
+  // runWindowed returns before the first frame and the loop ends later, so a caller's last
+  // steps (printing a report) belong here.
+  std::function<void(int status)> onEnd;
 };
 
 class Window {
@@ -72,7 +77,9 @@ class Window {
 // Runs `engine` in a window until it quits, the window closes, maxFrames have run, or the
 // screenshot has been written. Initialises and shuts down SDL itself; call once per engine.
 // Real-time frames advance by the measured time, at most 0.1 s. Returns 0, or 1 with an error
-// logged when the window, the context or the screenshot fails.
+// logged when the window, the context or the screenshot fails. In a browser page
+// (web_loop.cpp) it returns 0 once the browser drives the frames; `engine` must outlive the
+// page, and screenshots are the browser's own.
 int runWindowed(Engine& engine, const WindowOptions& options);
 // Why no window can open here, in a few words ("no display: neither DISPLAY nor WAYLAND_DISPLAY
 // is set"); empty when a display server may be reached or SDL_VIDEODRIVER names a driver.

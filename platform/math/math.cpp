@@ -24,7 +24,7 @@ Vec3 Vec3::normalized() const {
 float angleBetween(Vec3 a, Vec3 b) {
   float denom = std::sqrt(a.lengthSquared() * b.lengthSquared());
   if (denom < 1e-15f) return 0.0f;
-  return std::acos(clamp(dot(a, b) / denom, -1.0f, 1.0f)) * Rad2Deg;
+  return math::acos(clamp(dot(a, b) / denom, -1.0f, 1.0f)) * Rad2Deg;
 }
 
 Quat Quat::operator*(const Quat& o) const {
@@ -41,10 +41,10 @@ Vec3 Quat::operator*(Vec3 v) const {
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
   Vec3 n = axis.normalized();
   float half = degrees * Deg2Rad * 0.5f;
-  float s = std::sin(half);
+  float s = math::sin(half);
   // Left-handed: a positive angle about +y turns +z towards +x, which is the right-handed
   // formula applied as is (the handedness only changes how it looks, not the algebra).
-  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+  return {n.x * s, n.y * s, n.z * s, math::cos(half)};
 }
 
 Quat Quat::euler(float ex, float ey, float ez) {
@@ -100,9 +100,9 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
            a.w + (b.w - a.w) * t};
     return r.normalized();
   }
-  float theta = std::acos(d);
-  float s = std::sin(theta);
-  float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+  float theta = math::acos(d);
+  float s = math::sin(theta);
+  float wa = math::sin((1 - t) * theta) / s, wb = math::sin(t * theta) / s;
   return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
       .normalized();
 }
@@ -127,19 +127,19 @@ Vec3 Quat::eulerAngles() const {
   float sx = clamp(-m12, -1.0f, 1.0f);
   float ex, ey, ez;
   if (std::fabs(sx) < 0.99999f) {
-    ex = std::asin(sx);
+    ex = math::asin(sx);
     float m02 = 2 * (q.x * q.z + q.w * q.y);
     float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
     float m10 = 2 * (q.x * q.y + q.w * q.z);
     float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    ey = math::atan2(m02, m22);
+    ez = math::atan2(m10, m11);
   } else {
     // Looking straight up or down: fold the roll into the yaw.
     ex = sx > 0 ? Pi / 2 : -Pi / 2;
     float m01 = 2 * (q.x * q.y - q.w * q.z);
     float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-    ey = std::atan2(m01 * (sx > 0 ? 1.0f : -1.0f), m00);
+    ey = math::atan2(m01 * (sx > 0 ? 1.0f : -1.0f), m00);
     ez = 0;
   }
   return {wrapAngle(ex * Rad2Deg), wrapAngle(ey * Rad2Deg), wrapAngle(ez * Rad2Deg)};
@@ -149,7 +149,7 @@ float angleBetween(Quat a, Quat b) {
   // atan2 keeps small angles exact where acos of a dot product near 1 would not.
   Quat d = a.inverse() * b;
   float s = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  return 2.0f * std::atan2(s, std::fabs(d.w)) * Rad2Deg;
+  return 2.0f * math::atan2(s, std::fabs(d.w)) * Rad2Deg;
 }
 
 Mat4 Mat4::operator*(const Mat4& o) const {
@@ -230,7 +230,7 @@ Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
 }
 
 Mat4 Mat4::perspective(float fov, float aspect, float n, float f) {
-  float t = 1.0f / std::tan(fov * Deg2Rad * 0.5f);
+  float t = 1.0f / math::tan(fov * Deg2Rad * 0.5f);
   Mat4 r;
   for (float& v : r.m) v = 0;
   // View space looks along +z; clip space keeps OpenGL's [-1, 1] depth.

@@ -28,6 +28,29 @@ inline float clamp01(float v) {
 inline float lerp(float a, float b, float t) {
   return a + (b - a) * clamp01(t);
 }
+// Trigonometry on floats, in radians, with the same result on every platform: the C libraries'
+// float forms (sinf, ...) differ in the last bit between glibc and the browser's libc, which
+// makes races drift apart; their double forms round to the same float.
+inline float sin(float radians) {
+  return static_cast<float>(std::sin(static_cast<double>(radians)));
+}
+inline float cos(float radians) {
+  return static_cast<float>(std::cos(static_cast<double>(radians)));
+}
+inline float tan(float radians) {
+  return static_cast<float>(std::tan(static_cast<double>(radians)));
+}
+// Arc sine and cosine of v in [-1, 1], in radians.
+inline float asin(float v) {
+  return static_cast<float>(std::asin(static_cast<double>(v)));
+}
+inline float acos(float v) {
+  return static_cast<float>(std::acos(static_cast<double>(v)));
+}
+// Angle of the point (x, y) from the +x axis, in radians, in [-pi, pi].
+inline float atan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 // Wraps an angle in degrees into [0, 360).
 float wrapAngle(float degrees);
 // Shortest signed difference from angle a to angle b, in (-180, 180].
@@ -104,7 +127,7 @@ inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
 }
 // Unit direction of heading h degrees in the ground plane: (sin h, 0, cos h).
 inline Vec3 headingDirection(float degrees) {
-  return {std::sin(degrees * Deg2Rad), 0.0f, std::cos(degrees * Deg2Rad)};
+  return {math::sin(degrees * Deg2Rad), 0.0f, math::cos(degrees * Deg2Rad)};
 }
 
 struct Vec4 {

@@ -223,7 +223,7 @@ class CharacterCapsule::Mover {
         self_(capsule.collisionObject()),
         owner_(capsule.sceneObject()),
         layer_(capsule.layer()),
-        walkableCos_(std::cos(math::clamp(capsule.slopeLimit, 0, 90) * math::Deg2Rad)) {}
+        walkableCos_(math::cos(math::clamp(capsule.slopeLimit, 0, 90) * math::Deg2Rad)) {}
 
   CollisionFlags flags = CollisionFlags::None;
   float stepTop = 0;  // Highest edge that counts as a step: the starting foot plus the offset.

@@ -261,5 +261,9 @@ const ShaderText& ShaderCatalog::lines() {
 }
 
 std::string ShaderCatalog::withVersion(const std::string& body, bool es) {
-  return std::string(es ? "#version 300 es\n" : "#version 330 core\n") + body;
+  // GLSL ES has no default float precision in fragment stages; high precision everywhere keeps
+  // phones and browsers computing as desktops do.
+  return std::string(es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                        : "#version 330 core\n") +
+         body;
 }

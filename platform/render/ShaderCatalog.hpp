@@ -66,6 +66,7 @@ class ShaderCatalog {
   static const ShaderText& overlay();
   // The wire frame shader: world positions (attribute 0) and colour (3); uniform u_viewProj.
   static const ShaderText& lines();
-  // Version line for desktop GL 3.3 core or GLSL ES 3.0 (mobile) followed by `body`.
+  // Version line for desktop GL 3.3 core, or GLSL ES 3.0 (phones, browsers) with high default
+  // precisions, followed by `body`.
   static std::string withVersion(const std::string& body, bool es);
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/store/web_store.hpp"
 
 namespace fs = std::filesystem;
 
@@ -573,6 +574,7 @@ void SavedStore::write(const std::string& key, const int32_t* ival, const std::s
   }
   if (sqlite3_step(put_) != SQLITE_DONE) reportFailure("writing", key);
   sqlite3_reset(put_);
+  if (persistent_) persistStore();
 }
 
 void SavedStore::reportFailure(const char* doing, const std::string& key) const {

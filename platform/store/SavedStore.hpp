@@ -5,7 +5,8 @@
 //
 // The persistent key-value store that holds the player's progress: text keys, 32-bit integer
 // or text values, kept in one SQLite file. Every write is committed before it returns, so a
-// crash or a kill never loses what was written before it.
+// crash or a kill never loses what was written before it. In a browser page the file is copied
+// to the browser's persistent storage after every write (web_store.hpp).
 
 #include <cstdint>
 #include <memory>

@@ -1,0 +1,49 @@
+// Runs in the page before the game starts: turns the page's query string into the racer's
+// command line, and gives the saved store a folder kept in the browser's persistent storage.
+(function () {
+  // ?scene=NAME&frames=N&autopilot=1&report=1 -> --scene NAME --frames N --autopilot --report
+  var query = new URLSearchParams(window.location.search);
+  var args = [];
+  ['scene', 'frames', 'seed'].forEach(function (name) {
+    if (query.has(name)) args.push('--' + name, query.get(name));
+  });
+  ['autopilot', 'report'].forEach(function (name) {
+    if (query.get(name) === '1') args.push('--' + name);
+  });
+  Module['arguments'] = args;
+
+  var storeFolder = '/saved';
+  Module['preRun'] = (Module['preRun'] || []).concat(function () {
+    ENV['RACER_STORE'] = storeFolder + '/progress.db';
+    FS.mkdir(storeFolder);
+    FS.mount(IDBFS, {}, storeFolder);
+    addRunDependency('racer-store');
+    FS.syncfs(true, function (err) {
+      if (err) {
+        console.error('racer: the saved progress could not be read: ' + err);
+      } else if (FS.analyzePath(ENV['RACER_STORE']).exists) {
+        var bytes = FS.stat(ENV['RACER_STORE']).size;
+        console.log('racer: saved progress restored from the browser (' + bytes + ' bytes)');
+      }
+      removeRunDependency('racer-store');
+    });
+  });
+
+  // One copy to the browser's storage at a time; writes made during a copy get one more.
+  var saving = false, again = false;
+  Module['racerPersistStore'] = function () {
+    if (saving) {
+      again = true;
+      return;
+    }
+    saving = true;
+    FS.syncfs(false, function (err) {
+      if (err) console.error('racer: the saved progress could not be written: ' + err);
+      saving = false;
+      if (again) {
+        again = false;
+        Module['racerPersistStore']();
+      }
+    });
+  };
+})();
