@@ -114,6 +114,7 @@ int runWithoutWindow(const RunOptions& options) {
   engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
+  engine.sceneLoader().loadsSwapInNextFrame = true;
 
   std::unique_ptr<std::ofstream> file;
   std::unique_ptr<TraceWriter> trace;
@@ -158,6 +159,8 @@ int runInWindow(const RunOptions& options) {
   AudioSystem::install(engine);
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
+  // A fixed frame time asks for a run that repeats frame by frame (screenshots, scripted runs).
+  engine.sceneLoader().loadsSwapInNextFrame = options.fixedDt;
   WindowOptions w;
   w.width = options.width;
   w.height = options.height;

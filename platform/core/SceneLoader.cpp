@@ -373,7 +373,7 @@ void SceneLoader::process(bool wait) {
     SceneBlueprint bp;
     try {
       if (r.async) {
-        if (!wait &&
+        if (!wait && !loadsSwapInNextFrame &&
             r.async->pending.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
           return;  // still reading; keep later requests behind it
         bp = r.async->pending.get();

@@ -105,6 +105,10 @@ class SceneLoader {
 
   // Priority of asynchronous loads: Low lets the worker run at background priority.
   LoadPriority priority = LoadPriority::Normal;
+  // True: an asynchronous load still reads on its worker but always swaps in at the end of the
+  // frame that asked for it, so runs that must repeat frame by frame (headless) do not depend
+  // on how fast the worker got the processor.
+  bool loadsSwapInNextFrame = false;
 
   // Requests handled by the engine at the end of the frame.
   struct Request {

@@ -227,6 +227,17 @@ TEST_F(SceneFiles, AsynchronousLoadsSwapInOnTheMainThreadAndCanBeAwaited) {
   EXPECT_FALSE(engine.sceneLoadUnderWay());
 }
 
+TEST_F(SceneFiles, RepeatableRunsSwapAnAsynchronousLoadInAtTheEndOfTheFrameThatAskedForIt) {
+  engine.sceneLoader().loadsSwapInNextFrame = true;
+  // However slow the worker is, the new scene is there after exactly one frame.
+  auto op = engine.loadSceneAsync("Second");
+  EXPECT_TRUE(engine.sceneLoadUnderWay());
+  engine.step(1.0f / 60);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FALSE(engine.sceneLoadUnderWay());
+  EXPECT_NE(engine.find("Lonely"), nullptr);
+}
+
 TEST_F(SceneFiles, ABadSceneFailsWithOneLineAndLeavesTheEngineRunning) {
   engine.loadScene("Broken");
   testing::internal::CaptureStderr();
