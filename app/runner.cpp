@@ -103,9 +103,10 @@ void printReport(const RaceReport* report) {
 }
 
 int runWithoutWindow(const RunOptions& options) {
-  // Headless runs are silent and repeatable: no audio device, no real input.
+  // Headless runs are silent and repeatable: no audio device, no real input, nothing drawn.
   setenv("RACER_AUDIO", "off", 0);
   Engine engine;
+  engine.assets.decodePictures = false;
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
 
