@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/TraceWriter.hpp"
+#include "app/benchmark.hpp"
 #include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/ads_sdk/AdsSdk.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -171,6 +172,7 @@ int runRacer(const RunOptions& options) {
   }
   if (!options.contentDir.empty()) setenv("RACER_CONTENT", options.contentDir.c_str(), 1);
   if (options.listScenes) return listScenes();
+  if (options.benchmark) return runBenchmark(options);
   if (options.headless) return runWithoutWindow(options);
   return runInWindow(options);
 }

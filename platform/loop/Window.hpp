@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/math/math.hpp"
@@ -29,6 +30,7 @@ struct WindowOptions {
   bool hidden = false;             // Open without showing the window (benchmarks).
   std::string title = "Racer";     // Window title.
   RendererOptions renderer;        // Passed to the Renderer.
+  std::function<void(Engine&)> afterEachFrame;  // Called once each frame is shown (may be empty).
 };
 
 class Window {
