@@ -187,6 +187,8 @@ void AdsSdk::finishLoad(const LoadJob& job) {
 void AdsSdk::advanceWorker(double now) {
   std::unique_lock lock(workerMutex_);
   workerClock_ = std::max(workerClock_, now);
+  // The worker would find nothing due: spare the frame its two thread switches.
+  if (jobs_.empty() || jobs_.front().dueAt > workerClock_ + ClockTolerance) return;
   const uint64_t tick = ++clockTick_;
   workerWake_.notify_one();
   workerDone_.wait(lock, [&] { return handledTick_ >= tick; });
