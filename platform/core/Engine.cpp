@@ -17,6 +17,18 @@ void forEachInTree(SceneObject& o, const std::function<void(SceneObject&)>& fn) 
   for (size_t i = 0; i < o.childCount(); ++i) forEachInTree(*o.child(i), fn);
 }
 
+// A stable sort that costs one pass over a list already in order and little more when only a
+// few entries are out of place, as GUI depths are from one pass and frame to the next.
+template <class T, class Before>
+void insertionSort(std::vector<T>& list, Before before) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    T moving = list[i];
+    size_t j = i;
+    for (; j > 0 && before(moving, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = moving;
+  }
+}
+
 bool visitTree(SceneObject& o, const std::function<bool(SceneObject&)>& fn) {
   if (!fn(o)) return false;
   for (size_t i = 0; i < o.childCount(); ++i)
@@ -235,7 +247,7 @@ void Engine::runGuiPass() {
     if (c && c->started_ && c->activeAndEnabled()) drawers.push_back(c);
   auto pass = [&](GuiEvent e, bool topFirst) {
     // Lower depth is on top: it sees presses first and draws last.
-    std::stable_sort(drawers.begin(), drawers.end(), [topFirst](Component* a, Component* b) {
+    insertionSort(drawers, [topFirst](Component* a, Component* b) {
       return topFirst ? a->guiDepth_ < b->guiDepth_ : a->guiDepth_ > b->guiDepth_;
     });
     currentGuiEvent_ = e;
