@@ -150,7 +150,8 @@ void Engine::step(float unscaledDt) {
   // 4. Per-frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->activeAndEnabled()) c->frameStep();
+    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && c->activeAndEnabled())
+      c->frameStep();
   }
 
   // 5. Deferred routines.
@@ -159,7 +160,8 @@ void Engine::step(float unscaledDt) {
   // 6. After-frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->activeAndEnabled()) c->afterFrameStep();
+    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && c->activeAndEnabled())
+      c->afterFrameStep();
   }
 
   // 7. Modules' beforeGuiPass (triggers).
@@ -244,7 +246,8 @@ void Engine::runGuiPass() {
   overlay_.clear();
   std::vector<Component*> drawers;
   for (Component* c : components_)
-    if (c && c->started_ && c->activeAndEnabled()) drawers.push_back(c);
+    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && c->activeAndEnabled())
+      drawers.push_back(c);
   auto pass = [&](GuiEvent e, bool topFirst) {
     // Lower depth is on top: it sees presses first and draws last.
     insertionSort(drawers, [topFirst](Component* a, Component* b) {
