@@ -11,7 +11,8 @@ Opens the game in a window, or runs any scene without one.
 
   --scene NAME           start in scene NAME (default: the first scene of the build list)
   --headless             run without a window, sound or real input devices
-  --frames N             run N frames, then exit (required with --headless)
+  --frames N             run N frames, then exit (required with --headless but for
+                         --benchmark)
   --dt SECONDS           fixed frame time (default 1/60 s; a window otherwise runs in real time)
   --seed K               seed of the random generator (default 1)
   --input FILE           scripted input instead of the devices (format below)
@@ -39,6 +40,17 @@ Opens the game in a window, or runs any scene without one.
                          object on the last line of standard output: scene, mode, frames,
                          whether the race ended and was won, and per vehicle its laps, place,
                          lap times, wall and vehicle contacts and speeds
+  --benchmark            race the autopilot through a fixed race as fast as the machine
+                         allows (in a window, or with --headless without one), then print
+                         its figures as one JSON object on the last line: frames, the
+                         median, 95th and 99th percentile and slowest frame times in ms,
+                         the "steady", "mostly stable" and "typical" frame rates (the
+                         highest rate X for which frames slower than 1/X take up less than
+                         1 %, 12 % and 50 % of the run's time), the seconds from the
+                         program's start to its first drawn frame, the seconds the race
+                         took to load, and the peak memory in MiB. The race is HarbourCircuit
+                         for 3600 frames of 1/60 s at seed 1 unless --scene, --frames, --dt
+                         or --seed say otherwise
   --help                 show this text
 
 In a window, F1 switches to the inspection camera of scenes that have one: the mouse
@@ -60,6 +72,9 @@ Example:
 
 Balancing run of a whole race:
   racer --headless --autopilot --scene HarbourCircuit --frames 20000 --report
+Benchmarks of the window and of the simulation alone:
+  racer --benchmark
+  racer --benchmark --headless
 
 Exit status: 0 on success, 1 when content fails to load, 2 on bad arguments.
 )";
@@ -148,13 +163,16 @@ RunOptions parseRunOptions(int argc, char** argv) {
       o.autopilot = true;
     } else if (a == "--report") {
       o.report = true;
+    } else if (a == "--benchmark") {
+      o.benchmark = true;
     } else if (a == "--ads-load-seconds" || a == "--ads-fail-rate") {
       o.adsSettings.emplace_back(a.substr(6), value());
     } else {
       throw std::invalid_argument("unknown option \"" + a + "\"");
     }
   }
-  if (o.headless && !o.frames) throw std::invalid_argument("--headless needs --frames N");
+  if (o.headless && !o.frames && !o.benchmark)
+    throw std::invalid_argument("--headless needs --frames N");
   if (!o.traceFields.empty() && o.traceFile.empty())
     throw std::invalid_argument("--trace-fields needs --trace FILE");
   if (o.headless && !o.screenshotFile.empty())

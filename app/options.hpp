@@ -27,6 +27,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> adsSettings;  // --ads-load-seconds and friends
   bool autopilot = false;  // The autopilot presses the player's keys.
   bool report = false;     // Print the balancing report as the last line of standard output.
+  bool benchmark = false;  // Run the fixed benchmark race and print its figures (benchmark.hpp).
 };
 
 // Parses argv; throws std::invalid_argument with a one-line message on a bad argument.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/TraceWriter.hpp"
+#include "app/benchmark.hpp"
 #include "platform/ads_sdk/AdsModule.hpp"
 #include "platform/ads_sdk/AdsSdk.hpp"
 #include "platform/audio/AudioSystem.hpp"
@@ -108,10 +109,11 @@ void printReport(const RaceReport* report) {
 }
 
 int runWithoutWindow(const RunOptions& options) {
-  // Headless runs are silent and repeatable: no audio device, no real input.
+  // Headless runs are silent and repeatable: no audio device, no real input, nothing drawn.
   setenv("RACER_AUDIO", "off", 0);
   Engine engine;
   engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+  engine.assets.decodePictures = false;
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   engine.sceneLoader().loadsSwapInNextFrame = true;
@@ -191,6 +193,7 @@ int runRacer(const RunOptions& options) {
   }
   if (!options.contentDir.empty()) setenv("RACER_CONTENT", options.contentDir.c_str(), 1);
   if (options.listScenes) return listScenes();
+  if (options.benchmark) return runBenchmark(options);
   if (options.headless) return runWithoutWindow(options);
   return runInWindow(options);
 }

@@ -20,6 +20,7 @@ constexpr int RaceFrames = 60 * 140;
 
 void BM_UnattendedCircuitRaceFrame(benchmark::State& state) {
   Engine engine;
+  engine.assets.decodePictures = false;
   engine.random.seed(1);
   engine.input.addOverlay(std::make_unique<Autopilot>(engine));
   engine.sceneLoader().loadBuildList(Assets::contentRoot() / "build.json");

@@ -193,6 +193,8 @@ void AdsSdk::finishLoad(const LoadJob& job) {
 void AdsSdk::advanceWorker(double now) {
   std::unique_lock lock(workerMutex_);
   workerClock_ = std::max(workerClock_, now);
+  // The worker would find nothing due: spare the frame its two thread switches.
+  if (jobs_.empty() || jobs_.front().dueAt > workerClock_ + ClockTolerance) return;
 #ifdef __EMSCRIPTEN__
   // No threads in the browser: the loads due by now finish here, a timer checked every frame.
   finishDueLoads();

@@ -75,6 +75,10 @@ class Assets {
   // Forgets every cached asset.
   void clear() { cache_.clear(); }
 
+  // False loads only the sizes of pictures, their pixels being read when something first needs
+  // them (headless runs draw nothing); set before loading.
+  bool decodePictures = true;
+
  private:
   using AnyLoader = std::function<std::shared_ptr<void>(Assets&, const std::string&)>;
   static std::map<std::type_index, AnyLoader>& loaders();

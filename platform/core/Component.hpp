@@ -11,6 +11,7 @@
 //   guiPass()         the GUI pass, once per GUI event of the frame (see Gui::event()).
 // A disabled component or one whose object is inactive in the tree gets none of the steps.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ class Component {
   // ---- Steps (override in scripts) ----
   virtual void creationStep() {}
   virtual void startUpStep() {}
-  virtual void frameStep() {}
-  virtual void afterFrameStep() {}
-  virtual void guiPass() {}
+  // The engine's own versions do nothing and mark the step as left out, so later frames skip
+  // it for this component (overrides never call them).
+  virtual void frameStep() { leftOut_ |= NoFrameStep; }
+  virtual void afterFrameStep() { leftOut_ |= NoAfterFrameStep; }
+  virtual void guiPass() { leftOut_ |= NoGuiPass; }
   // Called when the component becomes enabled and active, and when it stops being so.
   virtual void onEnabled() {}
   virtual void onDisabled() {}
@@ -97,6 +100,8 @@ class Component {
   bool resuming_ = false;       // The engine is resuming this component's routines.
   bool stopRequested_ = false;  // stopAllRoutines was called from inside one of them.
   int guiDepth_ = 0;
+  enum : uint8_t { NoFrameStep = 1, NoAfterFrameStep = 2, NoGuiPass = 4 };
+  uint8_t leftOut_ = 0;  // Steps this component's class does not have (see frameStep).
 };
 
 // Game scripts derive from Script; it adds nothing but states the intent.

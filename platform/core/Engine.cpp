@@ -17,6 +17,18 @@ void forEachInTree(SceneObject& o, const std::function<void(SceneObject&)>& fn) 
   for (size_t i = 0; i < o.childCount(); ++i) forEachInTree(*o.child(i), fn);
 }
 
+// A stable sort that costs one pass over a list already in order and little more when only a
+// few entries are out of place, as GUI depths are from one pass and frame to the next.
+template <class T, class Before>
+void insertionSort(std::vector<T>& list, Before before) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    T moving = list[i];
+    size_t j = i;
+    for (; j > 0 && before(moving, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = moving;
+  }
+}
+
 bool visitTree(SceneObject& o, const std::function<bool(SceneObject&)>& fn) {
   if (!fn(o)) return false;
   for (size_t i = 0; i < o.childCount(); ++i)
@@ -138,7 +150,8 @@ void Engine::step(float unscaledDt) {
   // 4. Per-frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->activeAndEnabled()) c->frameStep();
+    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && c->activeAndEnabled())
+      c->frameStep();
   }
 
   // 5. Deferred routines.
@@ -147,7 +160,8 @@ void Engine::step(float unscaledDt) {
   // 6. After-frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->activeAndEnabled()) c->afterFrameStep();
+    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && c->activeAndEnabled())
+      c->afterFrameStep();
   }
 
   // 7. Modules' beforeGuiPass (triggers).
@@ -236,10 +250,11 @@ void Engine::runGuiPass() {
   overlay_.clear();
   std::vector<Component*> drawers;
   for (Component* c : components_)
-    if (c && c->started_ && c->activeAndEnabled()) drawers.push_back(c);
+    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && c->activeAndEnabled())
+      drawers.push_back(c);
   auto pass = [&](GuiEvent e, bool topFirst) {
     // Lower depth is on top: it sees presses first and draws last.
-    std::stable_sort(drawers.begin(), drawers.end(), [topFirst](Component* a, Component* b) {
+    insertionSort(drawers, [topFirst](Component* a, Component* b) {
       return topFirst ? a->guiDepth_ < b->guiDepth_ : a->guiDepth_ > b->guiDepth_;
     });
     currentGuiEvent_ = e;

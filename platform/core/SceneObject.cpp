@@ -153,8 +153,13 @@ Vec3 SceneObject::worldScale() const {
 }
 
 Mat4 SceneObject::localToWorld() const {
+  const uint64_t version = transformVersion();
+  if (worldKnown_ && worldVersion_ == version) return world_;
   Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorld() * local : local;
+  world_ = parent_ ? parent_->localToWorld() * local : local;
+  worldVersion_ = version;
+  worldKnown_ = true;
+  return world_;
 }
 
 Vec3 SceneObject::toLocalPoint(Vec3 p) const {

@@ -177,4 +177,9 @@ class SceneObject {
   math::Quat localRotation_;
   math::Vec3 localScale_ = math::Vec3::one();
   uint64_t ownVersion_ = 0;
+  // localToWorld() as last worked out, at transform version worldVersion_: scripts ask for
+  // world positions many times a frame, and most objects do not move in between.
+  mutable math::Mat4 world_;
+  mutable uint64_t worldVersion_ = 0;
+  mutable bool worldKnown_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/gui/Font.hpp"
@@ -25,4 +26,26 @@ class UiText : public Component {
   // Appends the glyphs in `rect` (pixels) tinted by `tint`, sizes times `scale`; the canvas
   // calls it. Draws nothing when no font can be found.
   void draw(DrawList2D& out, math::Rect rect, math::Color tint, float scale);
+
+ private:
+  // What the last draw laid out and the glyphs it gave: most texts stay the same from frame to
+  // frame, and laying them out again was most of a HUD's GUI pass. Atlas glyphs never move.
+  struct LaidOut {
+    std::string text;
+    std::shared_ptr<Font> font;
+    int fontSize = 0;
+    math::Color color, tint;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = false, wordWrap = false, bold = false;
+    math::Rect rect;
+    float scale = 0;
+    std::vector<Quad2D> quads;
+    bool operator==(const LaidOut& o) const {
+      return text == o.text && font == o.font && fontSize == o.fontSize && color == o.color &&
+             tint == o.tint && alignment == o.alignment && richText == o.richText &&
+             wordWrap == o.wordWrap && bold == o.bold && rect == o.rect && scale == o.scale;
+    }
+  };
+  LaidOut last_;
+  bool lastKnown_ = false;
 };

@@ -37,7 +37,11 @@ bool TouchControl::held() const {
 }
 
 void TouchControl::creationStep() {
-  TouchControls::install(engine());
+  TouchControls::install(engine()).addControl(*this);
+}
+
+void TouchControl::beforeDestroy() {
+  if (auto* kit = engine().module<TouchControls>()) kit->removeControl(*this);
 }
 
 void TouchControl::guiPass() {

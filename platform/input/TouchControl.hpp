@@ -31,8 +31,10 @@ class TouchControl : public Component {
   // True while a finger (not lifting this frame) or the held mouse lies inside the rectangle.
   bool held() const;
 
-  // Installs the kit (TouchControls) on the engine.
+  // Installs the kit (TouchControls) on the engine and joins it.
   void creationStep() override;
+  // Leaves the kit.
+  void beforeDestroy() override;
   // Draws the control in Repaint passes.
   void guiPass() override;
 };

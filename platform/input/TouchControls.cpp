@@ -1,5 +1,7 @@
 #include "platform/input/TouchControls.hpp"
 
+#include <algorithm>
+
 #include "platform/input/TouchControl.hpp"
 
 TouchControls& TouchControls::install(Engine& engine) {
@@ -17,10 +19,20 @@ TouchControls::~TouchControls() {
 
 std::optional<bool> TouchControls::keyHeld(Key k) const {
   bool handled = false;
-  for (TouchControl* control : engine_.findComponents<TouchControl>()) {
-    if (!control->enabled() || control->key != k) continue;
+  for (TouchControl* control : controls_) {
+    if (!control->enabled() || control->key != k || !control->sceneObject().activeInTree())
+      continue;
     handled = true;
     if (control->held()) return true;
   }
   return handled ? std::optional<bool>(false) : std::nullopt;
+}
+
+void TouchControls::addControl(TouchControl& control) {
+  if (std::find(controls_.begin(), controls_.end(), &control) == controls_.end())
+    controls_.push_back(&control);
+}
+
+void TouchControls::removeControl(TouchControl& control) {
+  std::erase(controls_, &control);
 }

@@ -4,9 +4,12 @@
 // The first TouchControl that wakes installs it; the runner may install it at start-up.
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
 #include "platform/input/Input.hpp"
+
+class TouchControl;
 
 class TouchControls : public EngineModule {
  public:
@@ -20,7 +23,14 @@ class TouchControls : public EngineModule {
 
   // Held state of `k` from the active controls that handle it; nullopt when none does.
   std::optional<bool> keyHeld(Key k) const;
+  // Makes `control` known to the kit (its creation step); the kit asks it from then on while
+  // its object is active and it is enabled.
+  void addControl(TouchControl& control);
+  // Forgets `control` (before it is destroyed).
+  void removeControl(TouchControl& control);
 
  private:
   Engine& engine_;
+  // Every created control, so a key query walks a few controls instead of the scene tree.
+  std::vector<TouchControl*> controls_;
 };

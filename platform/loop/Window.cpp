@@ -202,6 +202,7 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
       break;
     }
     window->swap();
+    if (options.afterEachFrame) options.afterEachFrame(engine);
     if (options.maxFrames && frames >= options.maxFrames) break;
     if (engine.quitRequested()) break;
   }

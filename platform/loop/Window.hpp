@@ -35,6 +35,7 @@ struct WindowOptions {
   // runWindowed returns before the first frame and the loop ends later, so a caller's last
   // steps (printing a report) belong here.
   std::function<void(int status)> onEnd;
+  std::function<void(Engine&)> afterEachFrame;  // Called once each frame is shown (may be empty).
 };
 
 class Window {

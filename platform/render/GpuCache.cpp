@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/core/Assets.hpp"
+#include "platform/core/log.hpp"
+
 struct GpuCache::TextureHandle {
   std::weak_ptr<Graveyard> owner;
   GLuint name = 0;
@@ -82,6 +85,14 @@ GpuCache::~GpuCache() {
 
 GLuint GpuCache::texture(Texture* t) {
   if (!t) t = white_.get();
+  if (!t->undecodedFile.empty()) {
+    // A picture loaded by size only: read now; one that cannot be read shows as magenta.
+    try {
+      t->decodePixels();
+    } catch (const ContentError& e) {
+      logError("renderer", e.what());
+    }
+  }
   auto* h = ownHandle<TextureHandle>(t->gpu, graveyard_);
   if (!h) {
     auto handle = std::make_shared<TextureHandle>();

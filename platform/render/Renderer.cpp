@@ -73,7 +73,8 @@ struct DrawItem {
   ParticleEmitter* emitter = nullptr;
   const GpuMesh* gpu = nullptr;
   math::Mat4 model;
-  float distance = 0;  // From the eye, for back-to-front order.
+  float distance = 0;    // From the eye, for back-to-front order.
+  int materialRank = 0;  // Order of the material's first use in the scene, for sorting.
 };
 
 bool seesLayer(uint32_t mask, int layer) {
@@ -277,10 +278,23 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     transparent.push_back(item);
   }
 
+  // Opaque draws are grouped by shader and material, which a software rasteriser switches
+  // slowly, and go front to back within a material, so nearer surfaces hide the pixels behind
+  // them before those are shaded. The key is what every run agrees on (names, the scene order
+  // of a material's first use, distances), never addresses, so surfaces at equal depth come
+  // out the same in every run.
+  std::vector<const Material*> firstUses;
+  for (DrawItem& item : opaque) {
+    auto used = std::find(firstUses.begin(), firstUses.end(), item.material);
+    item.materialRank = static_cast<int>(used - firstUses.begin());
+    if (used == firstUses.end()) firstUses.push_back(item.material);
+  }
   std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.shader != b.shader) return a.shader < b.shader;
-    return a.material < b.material;
+    if (a.material->name != b.material->name) return a.material->name < b.material->name;
+    if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
+    return a.distance < b.distance;
   });
   std::stable_sort(transparent.begin(), transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) {
@@ -414,8 +428,20 @@ void Renderer::render(int width, int height) {
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A first camera that clears the whole screen to its colour leaves nothing of this clear.
+  const auto drawn = std::find_if(scene.cameras.begin(), scene.cameras.end(), [&](Camera* c) {
+    return static_cast<int>(c->viewport.width * width) > 0 &&
+           static_cast<int>(c->viewport.height * height) > 0;
+  });
+  const bool firstClearsScreen = drawn != scene.cameras.end() &&
+                                 (*drawn)->clearFlags == CameraClear::SolidColor &&
+                                 (*drawn)->viewport.x <= 0 && (*drawn)->viewport.y <= 0 &&
+                                 (*drawn)->viewport.x + (*drawn)->viewport.width >= 1 &&
+                                 (*drawn)->viewport.y + (*drawn)->viewport.height >= 1;
+  if (!firstClearsScreen) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   const View* firstView = nullptr;
   View first;

@@ -26,31 +26,64 @@ math::Color Texture::pixel(int x, int y) const {
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-std::shared_ptr<Texture> Texture::load(const std::string& path) {
-  const std::string data = readTextFile(path);
-  int w = 0, h = 0, channels = 0;
-  // The size first: a small file may promise a picture far too large to decode.
-  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
-                            static_cast<int>(data.size()), &w, &h, &channels) &&
-      (w > MaxTextureSide || h > MaxTextureSide))
+namespace {
+
+[[noreturn]] void cannotDecode(const std::string& path) {
+  const char* why = stbi_failure_reason();
+  throw ContentError(path + ": cannot decode the picture (" + (why ? why : "unknown format") + ")");
+}
+
+// Reads the picture's width and height from its header; false when stb_image cannot tell them.
+// Throws ContentError when the picture is larger than pictures may be.
+bool readSize(const std::string& path, const std::string& data, int& w, int& h) {
+  int channels = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
+                             static_cast<int>(data.size()), &w, &h, &channels))
+    return false;
+  if (w > MaxTextureSide || h > MaxTextureSide)
     throw ContentError(path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
                        " pixels; pictures are at most " + std::to_string(MaxTextureSide) +
                        " pixels a side");
+  return true;
+}
+
+// RGBA pixels of a picture file's bytes; throws ContentError naming the file.
+std::vector<uint8_t> decode(const std::string& path, const std::string& data, int& w, int& h) {
+  // The size first: a small file may promise a picture far too large to decode.
+  readSize(path, data, w, h);
+  int channels = 0;
   // stb_image keeps no state between calls (we never flip on load), so any thread may decode.
   stbi_uc* decoded = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data.data()),
                                            static_cast<int>(data.size()), &w, &h, &channels, 4);
-  if (!decoded) {
-    const char* why = stbi_failure_reason();
-    throw ContentError(path + ": cannot decode the picture (" + (why ? why : "unknown format") +
-                       ")");
-  }
+  if (!decoded) cannotDecode(path);
+  std::vector<uint8_t> pixels(decoded, decoded + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(decoded);
+  return pixels;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::load(const std::string& path) {
   auto t = std::make_shared<Texture>();
   t->name = std::filesystem::path(path).stem().string();
-  t->width = w;
-  t->height = h;
-  t->pixels.assign(decoded, decoded + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(decoded);
+  t->pixels = decode(path, readTextFile(path), t->width, t->height);
   return t;
+}
+
+std::shared_ptr<Texture> Texture::loadSize(const std::string& path) {
+  auto t = std::make_shared<Texture>();
+  t->name = std::filesystem::path(path).stem().string();
+  if (!readSize(path, readTextFile(path), t->width, t->height)) cannotDecode(path);
+  t->undecodedFile = path;
+  return t;
+}
+
+void Texture::decodePixels() {
+  if (undecodedFile.empty()) return;
+  const std::string path = std::move(undecodedFile);
+  undecodedFile.clear();
+  pixels = decode(path, readTextFile(path), width, height);
+  ++version;
 }
 
 std::shared_ptr<Texture> Texture::solid(int width, int height, math::Color c) {
@@ -98,6 +131,7 @@ std::shared_ptr<Cubemap> loadCubemap(Assets& assets, const std::string& name) {
       if (t->width != t->height || (i > 0 && t->width != c->size))
         throw ContentError(file + ": field " + field + ": faces must be square and of one size");
       c->size = t->width;
+      t->decodePixels();
       c->faces[i] = t->pixels;
     }
     return c;
@@ -114,8 +148,9 @@ std::shared_ptr<Cubemap> loadCubemap(Assets& assets, const std::string& name) {
 }
 
 const bool textureLoadersRegistered = [] {
-  Assets::registerLoader<Texture>([](Assets&, const std::string& name) {
-    auto t = Texture::load(assetPath(name, "textures", ".png").string());
+  Assets::registerLoader<Texture>([](Assets& assets, const std::string& name) {
+    const std::string path = assetPath(name, "textures", ".png").string();
+    auto t = assets.decodePictures ? Texture::load(path) : Texture::loadSize(path);
     t->name = name;
     return t;
   });

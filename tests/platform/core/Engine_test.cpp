@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -270,6 +271,48 @@ TEST_F(EngineTest, TransformsFollowTheLeftHandedFrame) {
   child.setParent(nullptr);
   EXPECT_EQ(child.parent(), nullptr);
   EXPECT_TRUE(math::approxEqual(child.position(), before)) << "re-parenting keeps the world place";
+}
+
+TEST_F(EngineTest, WorldPlacesFollowEveryChangeUpTheTreeAfterBeingRead) {
+  SceneObject& root = engine.createObject("root");
+  SceneObject& middle = engine.createObject("middle", &root);
+  SceneObject& leaf = engine.createObject("leaf", &middle);
+  leaf.setLocalPosition({0, 0, 1});
+  EXPECT_TRUE(math::approxEqual(leaf.position(), {0, 0, 1}));
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    math::Vec3 leafPosition;
+  };
+  const Change changes[] = {
+      {"root moved",
+       [&] {
+         root.setPosition({3, 0, 0});
+       },
+       {3, 0, 1}},
+      {"middle turned",
+       [&] {
+         middle.setLocalEulerAngles({0, 90, 0});
+       },
+       {4, 0, 0}},
+      {"root scaled",
+       [&] {
+         root.setLocalScale({2, 2, 2});
+       },
+       {5, 0, 0}},
+      {"leaf moved",
+       [&] {
+         leaf.setLocalPosition({0, 1, 1});
+       },
+       {5, 2, 0}},
+      {"middle re-parented to the scene", [&] { middle.setParent(nullptr, false); }, {1, 1, 0}},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_TRUE(math::approxEqual(leaf.position(), c.leafPosition)) << c.what;
+    EXPECT_TRUE(math::approxEqual(leaf.localToWorld().transformPoint({}), c.leafPosition))
+        << c.what;
+  }
 }
 
 TEST(RandomNumbers, IntegerRangesExcludeTheUpperBound) {

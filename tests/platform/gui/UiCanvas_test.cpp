@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,4 +386,47 @@ TEST_F(UiTest, TextElementsDrawScaledWithTheCanvasAndDimWithTheirButton) {
   ASSERT_EQ(quads().size(), 2u);
   EXPECT_NEAR(quads()[0].rect.height, 2 * heightAtScale1, 2);
   EXPECT_EQ(quads()[1].color, button.disabledColor);
+}
+
+TEST_F(UiTest, TextDrawsAgainEveryFrameAndFollowsEveryChangeOfWhatItShows) {
+  if (!Font::findFile("DejaVuSans.ttf")) GTEST_SKIP() << "DejaVuSans.ttf not installed";
+  SceneObject& label = add("Label", nullptr, {10, 10}, {400, 100});
+  auto& text = label.addComponent<UiText>();
+  text.text = "AB";
+  text.fontSize = 20;
+  frame();
+  ASSERT_EQ(quads().size(), 2u);
+  const std::vector<Quad2D> first = quads();
+  frame();
+  ASSERT_EQ(quads().size(), 2u) << "the same text draws again, once";
+  EXPECT_EQ(quads()[1].rect, first[1].rect);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::function<bool(const std::vector<Quad2D>&)> shows;
+  };
+  const Change changes[] = {
+      {"text", [&] { text.text = "ABC"; }, [](auto& q) { return q.size() == 3; }},
+      {"colour",
+       [&] {
+         text.color = {0, 1, 0, 1};
+       },
+       [](auto& q) {
+         return q[0].color == math::Color{0, 1, 0, 1};
+       }},
+      {"size", [&] { text.fontSize = 40; },
+       [&](auto& q) { return q[0].rect.height > 1.5f * first[0].rect.height; }},
+      {"place",
+       [&] {
+         label.getComponent<UiElement>()->anchoredPosition = {300, 10};
+       },
+       [&](auto& q) { return q[0].rect.x > first[0].rect.x + 250; }},
+      {"alignment", [&] { text.alignment = TextAnchor::UpperRight; },
+       [&](auto& q) { return q[0].rect.x > first[0].rect.x + 400; }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    frame();
+    EXPECT_TRUE(c.shows(quads())) << c.what;
+  }
 }

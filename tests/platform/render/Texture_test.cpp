@@ -35,16 +35,36 @@ TEST(TextureFiles, MissingAndBrokenPicturesNameTheFile) {
   };
   const Case cases[] = {{content.path("textures/none.png").string(), "cannot read the file"},
                         {broken, "cannot decode the picture"}};
-  for (const Case& c : cases) {
-    try {
-      Texture::load(c.path);
-      ADD_FAILURE() << "accepted " << c.path;
-    } catch (const ContentError& e) {
-      const std::string what = e.what();
-      EXPECT_EQ(what.rfind(c.path + ": ", 0), 0u) << what;
-      EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+  for (const Case& c : cases)
+    for (auto load : {&Texture::load, &Texture::loadSize}) {
+      try {
+        load(c.path);
+        ADD_FAILURE() << "accepted " << c.path;
+      } catch (const ContentError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(c.path + ": ", 0), 0u) << what;
+        EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+      }
     }
-  }
+}
+
+TEST(TextureFiles, WithoutDecodingAPictureHasItsSizeAndItsPixelsWhenFirstAskedFor) {
+  ContentDir content;
+  const std::vector<uint8_t> rgba = {9, 8, 7, 255, 1, 2, 3, 4, 5, 6, 7, 8};
+  content.writePng("textures/strip.png", 3, 1, rgba);
+  Assets assets;
+  assets.decodePictures = false;
+  auto t = assets.get<Texture>("strip");
+  EXPECT_EQ(t->name, "strip");
+  EXPECT_EQ(t->width, 3);
+  EXPECT_EQ(t->height, 1);
+  EXPECT_TRUE(t->pixels.empty());
+  const uint64_t version = t->version;
+  t->decodePixels();
+  EXPECT_EQ(t->pixels, rgba);
+  EXPECT_GT(t->version, version);  // The renderer uploads the decoded pixels.
+  t->decodePixels();
+  EXPECT_EQ(t->pixels, rgba);
 }
 
 TEST(TextureSolid, EveryPixelHasTheColour) {
