@@ -34,12 +34,12 @@ struct Pair {
 };
 
 // Normal: the content's colours (materials healthbar_fill, healthbar_back, pointer; the HUD's
-// place label). Safe: Okabe-Ito orange, sky blue and yellow, each on near-black or against the
+// place label). Safe: Okabe-Ito vermilion, sky blue and yellow, each on near-black or against the
 // grey road, so brightness alone keeps them apart when hue cannot.
 Pair colours(HudColour which) {
   switch (which) {
     case HudColour::GaugeFill:
-      return {math::Color::white(), hex(0xe69f00ff)};
+      return {math::Color::white(), hex(0xd55e00ff)};
     case HudColour::HealthFill:
       return {hex(0x3ad45aff), hex(0x56b4e9ff)};
     case HudColour::HealthBack:
