@@ -39,7 +39,7 @@ std::string formatFloat(float v) {
 std::optional<std::string> readText(const SavedStore& store, const char* key,
                                     std::string_view expected, std::string_view fallback) {
   if (!store.hasKey(key)) return std::nullopt;
-  // A text store never yields a NUL-led value, so this marks "held an integer".
+  // No setting is ever stored as a NUL-led text, so meeting this means "held an integer".
   const std::string marker(1, '\0');
   std::string text = store.getString(key, marker);
   if (text == marker) {

@@ -148,16 +148,17 @@ class Input {
   // Named axis: "Horizontal" and "Vertical" in -1..1 (arrows, WASD, stick), "Mouse X" and
   // "Mouse Y" in pixels moved this frame (y up). 0 for unknown names.
   float axis(const std::string& name) const;
-  // Device acceleration in g (x right, y up, z out of the screen); (0, -1, 0) held still upright.
-  // Smoothed, calibrated and scaled by `tilt`; the reading steering uses.
+  // Device acceleration in g (x right, y up, z out of the screen); (0, -1, 0) lying still upright.
+  // Smoothed, calibrated and scaled by `tilt`: the reading steering uses.
   math::Vec3 acceleration() const { return tilt.map(tilt.filtered()); }
   // The accelerometer's reading of this frame as the device gave it, in g.
   math::Vec3 rawAcceleration() const { return current_.acceleration; }
   // The tilt calibration, sensitivity and smoothing applied to acceleration().
   TiltMapping tilt;
-  // Which device drives, from this frame's uses; `tiltSteering` is whether tilt steers (the
-  // game sets it with its control choice).
+  // Which device drives, from the uses seen by each beginFrame; the touch-controls kit asks it
+  // whether to show its controls.
   InputArbiter arbiter;
+  // Whether tilt steers, so that tilting counts as a use; the game sets it with its control choice.
   bool tiltSteering = false;
   // Mouse position in pixels from the top-left corner.
   math::Vec2 mousePosition() const { return current_.mousePosition; }
