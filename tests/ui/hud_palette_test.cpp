@@ -11,11 +11,14 @@
 #include "opponents/health.hpp"
 #include "platform/core/Assets.hpp"
 #include "platform/core/json_file.hpp"
+#include "platform/gui/UiImage.hpp"
+#include "platform/gui/UiText.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/store/SavedStore.hpp"
 #include "race/flechaenmigo.hpp"
 #include "race/names.hpp"
+#include "race/screenInfo.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace {
@@ -192,6 +195,58 @@ TEST_F(HudScripts, WithTheSettingOnTheyTakeTheSafePaletteAndTheArrowStillFades) 
   EXPECT_EQ(tint.g, arrow.g);
   EXPECT_EQ(tint.b, arrow.b);
   EXPECT_EQ(tint.a, 0) << "no chaser: the arrow stays transparent";
+}
+
+TEST_F(HudScripts, WithTheSettingOnThePlaceLabelTakesTheSafeTextAndPanel) {
+  const math::Color contentPanel{0.2f, 0.3f, 0.4f, 0.7f};
+  for (bool safeHud : {false, true}) {
+    engine.store().setInt(names::ColourBlindHudKey, safeHud ? 1 : 0);
+    SceneObject& label = engine.createObject(safeHud ? "PosSafe" : "Pos");
+    UiImage& panel = label.addComponent<UiImage>();
+    panel.color = contentPanel;
+    UiText& text = label.addComponent<UiText>();
+    text.color = math::Color::white();
+    engine.createObject("Hud").addComponent<screenInfo>().pos = &text;
+    engine.step(0);
+    EXPECT_EQ(panel.color, safeHud ? safe(HudColour::PlaceBack) : contentPanel);
+    EXPECT_EQ(text.color, safeHud ? safe(HudColour::PlaceText) : math::Color::white());
+  }
+}
+
+// Draws the safe gauge in every GUI pass, as the race manager does with the setting on.
+struct SafeGaugeProbe : Script {
+  math::Rect track{100, 50, 400, 40};
+  float progress = 0.5f;
+  void guiPass() override {
+    drawSafeGaugeFill(track, {track.x, track.y, track.width * progress, track.height}, progress,
+                      false);
+  }
+};
+
+TEST_F(HudScripts, TheSafeGaugeFillsItsShareFlatAndWritesItsValueInLightOverDark) {
+  engine.setScreenSize({1280, 720});
+  SafeGaugeProbe& probe = engine.createObject("Gauge").addComponent<SafeGaugeProbe>();
+  for (float progress : {0.5f, 0.0f}) {
+    probe.progress = progress;
+    engine.step(0);
+    int fills = 0, lightGlyphs = 0, darkGlyphs = 0;
+    for (const Quad2D& q : engine.overlay().quads()) {
+      if (!q.texture) {
+        ++fills;
+        EXPECT_EQ(q.rect, (math::Rect{100, 50, 200, 40}));
+        EXPECT_EQ(q.color.r, safe(HudColour::GaugeFill).r);
+        EXPECT_EQ(q.color.g, safe(HudColour::GaugeFill).g);
+        EXPECT_EQ(q.color.b, safe(HudColour::GaugeFill).b);
+      } else if (q.alphaOnly) {
+        EXPECT_GE(q.rect.x, probe.track.x);
+        EXPECT_LE(q.rect.x + q.rect.width, probe.track.x + probe.track.width + 2);
+        (q.color.r > 0.5f ? lightGlyphs : darkGlyphs) += 1;
+      }
+    }
+    EXPECT_EQ(fills, progress > 0 ? 1 : 0) << progress;
+    EXPECT_GT(lightGlyphs, 5) << "\"TURBO 50%\" in white";
+    EXPECT_EQ(lightGlyphs, darkGlyphs) << "each letter over its shadow";
+  }
 }
 
 }  // namespace
