@@ -61,15 +61,15 @@ float readFloat(const SavedStore& store, const char* key, float lo, float hi, fl
   return *v;
 }
 
-int32_t readInt(const SavedStore& store, const char* key, int32_t lo, int32_t hi,
-                int32_t fallback) {
+int32_t readInt(const SavedStore& store, const char* key, int32_t lo, int32_t hi, int32_t fallback,
+                bool report = true) {
   if (!store.hasKey(key)) return fallback;
   const std::string expected =
       "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
   // Either marker is out of every range below, so meeting one of them means "held a text".
   const int32_t a = store.getInt(key, lo - 1), b = store.getInt(key, hi + 1);
   if (a != b || a < lo || a > hi) {
-    fallBack(key, expected, std::to_string(fallback));
+    if (report) fallBack(key, expected, std::to_string(fallback));
     return fallback;
   }
   return a;
@@ -103,7 +103,7 @@ float bring(float v, float lo, float hi, float fallback) {
 }  // namespace
 
 bool GameSettings::storedColourBlindHud(const SavedStore& store) {
-  return readInt(store, names::ColourBlindHudKey, 0, 1, 0) == 1;
+  return readInt(store, names::ColourBlindHudKey, 0, 1, 0, false) == 1;
 }
 
 GameSettings::GameSettings(SavedStore& store) : store_(store) {
@@ -120,7 +120,7 @@ GameSettings::GameSettings(SavedStore& store) : store_(store) {
       readFloat(store, names::ControlSizeKey, MinControlSize, MaxControlSize, DefaultControlSize);
   renderScale_ =
       readInt(store, names::RenderScaleKey, MinRenderScale, MaxRenderScale, DefaultRenderScale);
-  colourBlindHud_ = storedColourBlindHud(store);
+  colourBlindHud_ = readInt(store, names::ColourBlindHudKey, 0, 1, 0) == 1;
 }
 
 void GameSettings::setMusicVolume(float volume) {

@@ -28,7 +28,8 @@ class GameSettings {
   static constexpr int32_t DefaultRenderScale = 100;
   static constexpr int32_t MinRenderScale = 50, MaxRenderScale = 100;
 
-  // The colour-blind-safe HUD setting alone, for the HUD scripts' set-up.
+  // The colour-blind-safe HUD setting alone, for the HUD scripts' set-up; a damaged value reads
+  // as off without a word, the start-up read having reported it once.
   static bool storedColourBlindHud(const SavedStore& store);
 
   // Reads every setting from `store`, which must outlive this object.

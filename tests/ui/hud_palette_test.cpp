@@ -6,11 +6,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "opponents/enemigo.hpp"
 #include "opponents/health.hpp"
 #include "platform/core/Assets.hpp"
 #include "platform/core/json_file.hpp"
+#include "platform/core/log.hpp"
 #include "platform/gui/UiImage.hpp"
 #include "platform/gui/UiText.hpp"
 #include "platform/render/Material.hpp"
@@ -195,6 +197,17 @@ TEST_F(HudScripts, WithTheSettingOnTheyTakeTheSafePaletteAndTheArrowStillFades) 
   EXPECT_EQ(tint.g, arrow.g);
   EXPECT_EQ(tint.b, arrow.b);
   EXPECT_EQ(tint.a, 0) << "no chaser: the arrow stays transparent";
+}
+
+TEST_F(HudScripts, ADamagedSettingReadsAsOffAndLeavesTheReportToTheStartUpRead) {
+  engine.store().setString(names::ColourBlindHudKey, "yes");
+  std::vector<std::string> lines;
+  const LogSink previous = setLogSink([&](const std::string& l) { lines.push_back(l); });
+  startScripts();
+  setLogSink(previous);
+  for (const std::string& l : lines)
+    EXPECT_EQ(l.find(names::ColourBlindHudKey), std::string::npos) << l;
+  EXPECT_EQ(barLook.material().color(), hudColour(HudColour::HealthFill, false));
 }
 
 TEST_F(HudScripts, WithTheSettingOnThePlaceLabelTakesTheSafeTextAndPanel) {
