@@ -20,6 +20,7 @@
 #include "platform/loop/loops.hpp"
 #include "race/Autopilot.hpp"
 #include "race/RaceReport.hpp"
+#include "ui/GameSettings.hpp"
 
 using nlohmann::json;
 
@@ -73,6 +74,8 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
     return false;
   }
   if (!engine.sceneLoader().lastError.empty()) return false;
+  // After the content loaded, so a run refused for its content leaves the store untouched.
+  applyStoredSettings(engine);
   return true;
 }
 

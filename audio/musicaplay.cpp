@@ -7,6 +7,11 @@
 
 static const bool registered = registerType<musicaplay>("musicaplay");
 
+void musicaplay::startUpStep() {
+  if (AudioSource* source = sceneObject().getComponent<AudioSource>())
+    source->setGroup(AudioGroup::Music);
+}
+
 void musicaplay::frameStep() {
   if (carroprincipal::conteo > 0) return;
   AudioSource* source = sceneObject().getComponent<AudioSource>();

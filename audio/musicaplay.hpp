@@ -6,5 +6,7 @@
 
 class musicaplay : public Script {
  public:
+  // The music plays in the music volume group.
+  void startUpStep() override;
   void frameStep() override;
 };

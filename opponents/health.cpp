@@ -4,6 +4,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
+#include "ui/hud_palette.hpp"
 
 static const bool registered = registerType<health>("health");
 
@@ -15,7 +16,9 @@ void health::startUpStep() {
     logWarning(sceneObject().path(), "health: the bar's root object " + root->path() +
                                          " has no enemigo; bar switched off");
     setEnabled(false);
+    return;
   }
+  if (colourBlindHudChosen(engine())) paintHealthBar(sceneObject());
 }
 
 void health::frameStep() {

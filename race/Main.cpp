@@ -13,6 +13,7 @@
 #include "ui/Finish.hpp"
 #include "ui/Pausa.hpp"
 #include "ui/Popup.hpp"
+#include "ui/hud_palette.hpp"
 #include "ui/saved_keys.hpp"
 #include "vehicle/carroprincipal.hpp"
 
@@ -77,6 +78,7 @@ void Main::startUpStep() {
   dificultadS = 1 - dificultad;
   turboS = turbo;
   vidaS = vida;
+  colourBlindHud_ = colourBlindHudChosen(engine());
   switch (gametype) {
     case GameType::Circuito:
       circuitoModeStart();
@@ -227,5 +229,8 @@ void Main::guiPass() {
   GaugeRects r = gaugeRects(screen.width, screen.height);
   Gui::drawTexture(r.border, progressBarEmptyBorde);
   Gui::drawTexture(r.empty, progressBarEmpty);
-  Gui::drawTexture(r.full, progressBarFull);
+  if (colourBlindHud_)
+    drawSafeGaugeFill(r.empty, r.full, progress, gametype == GameType::Survival);
+  else
+    Gui::drawTexture(r.full, progressBarFull);
 }

@@ -86,6 +86,7 @@ class Main : public Script {
     math::Rect border, empty, full;
   };
   GaugeRects gaugeRects(float W, float H) const;
+  bool colourBlindHud_ = false;  // The player's colour-blind-safe HUD, read at the start.
   // The race's end, every frame from the first on which the mode's end condition holds. Until
   // the finish screen is open: `won` becomes the result, the screen opens and, with an
   // `unlockMessage`, a won track is unlocked. Then `over` is set, the vehicle goes to its

@@ -6,6 +6,7 @@
 #include "platform/core/log.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "race/names.hpp"
+#include "ui/hud_palette.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered =
@@ -22,6 +23,8 @@ void flechaenmigo::startUpStep() {
   if (!arrow)
     logWarning(sceneObject().path(),
                "flechaenmigo: the arrow needs a first child with a MeshRenderer; none is shown");
+  else if (colourBlindHudChosen(engine()))
+    paintChaserArrow(*arrow);
 }
 
 SceneObject* flechaenmigo::findChaser() const {

@@ -89,6 +89,20 @@ inline std::string unlockCar(int position) {
 }
 inline constexpr int32_t UnlockCarDefault = 0;
 
+// The player's settings (ui/GameSettings), each written when changed. Decimal values are texts
+// ("0.75"); choices and switches are integers. Their defaults live with the settings model.
+inline constexpr const char* MusicVolumeKey = "Settings.MusicVolume";      // 0..1.
+inline constexpr const char* EffectsVolumeKey = "Settings.EffectsVolume";  // 0..1.
+// 0 touch, 1 tilt, 2 keyboard or gamepad.
+inline constexpr const char* SteeringKey = "Settings.Steering";
+inline constexpr const char* TiltSensitivityKey = "Settings.TiltSensitivity";  // 0.5..2.
+// Neutral attitude's offset from upright in g, "x y z", each -2..2.
+inline constexpr const char* TiltCalibrationKey = "Settings.TiltCalibration";
+inline constexpr const char* TiltSmoothingKey = "Settings.TiltSmoothing";    // 0 or 1.
+inline constexpr const char* ControlSizeKey = "Settings.ControlSize";        // 1..2.
+inline constexpr const char* RenderScaleKey = "Settings.RenderScale";        // 50..100 percent.
+inline constexpr const char* ColourBlindHudKey = "Settings.ColourBlindHud";  // 0 or 1.
+
 // The bit of track number n in "completa" and "Track": two to the power n.
 inline int32_t trackBit(int n) {
   return static_cast<int32_t>(std::pow(2.0f, static_cast<float>(n)));

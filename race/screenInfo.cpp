@@ -8,6 +8,7 @@
 #include "platform/gui/Gui.hpp"
 #include "platform/gui/UiText.hpp"
 #include "race/Main.hpp"
+#include "ui/hud_palette.hpp"
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered =
@@ -43,6 +44,7 @@ void screenInfo::startUpStep() {
   if (!pos) missing("pos", "no place label is shown");
   if (!lap) missing("lap", "no lap label is shown");
   if (!timer) missing("timer", "the race clock cannot be switched off outside time attack");
+  if (pos && colourBlindHudChosen(engine())) paintPlaceLabel(*pos);
 }
 
 void screenInfo::guiPass() {

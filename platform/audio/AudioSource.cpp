@@ -31,7 +31,7 @@ VoicePlacement AudioSource::placement() const {
 }
 
 VoiceSettings AudioSource::settings() const {
-  return {volume_, pitch_, loop_, placement()};
+  return {volume_, pitch_, loop_, placement(), group_};
 }
 
 void AudioSource::placeVoices() {

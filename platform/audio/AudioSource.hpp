@@ -43,6 +43,10 @@ class AudioSource : public Component {
   float minDistance() const { return minDistance_; }
   float maxDistance() const { return maxDistance_; }
   void setDistances(float minDistance, float maxDistance);
+  // Volume group whose gain applies to this source's sounds; Effects unless set.
+  AudioGroup group() const { return group_; }
+  // Takes effect for sounds started from now on.
+  void setGroup(AudioGroup group) { group_ = group; }
   // Whether the clip starts by itself whenever the source becomes enabled and active.
   bool playOnAwake() const { return playOnAwake_; }
   void setPlayOnAwake(bool play) { playOnAwake_ = play; }
@@ -84,6 +88,7 @@ class AudioSource : public Component {
   bool spatial_ = false;
   float minDistance_ = 1;
   float maxDistance_ = 500;
+  AudioGroup group_ = AudioGroup::Effects;
   AudioSystem* system_ = nullptr;  // Found on first use; null until then.
   VoiceHandle main_;
   std::vector<VoiceHandle> oneShots_;

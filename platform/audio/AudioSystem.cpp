@@ -273,11 +273,11 @@ VoiceHandle AudioSystem::play(std::shared_ptr<const AudioClip> clip,
   v->clip = std::move(clip);
   v->serial = ++lastSerial_;
   v->settings = {clampVolume(settings.volume), clampPitch(settings.pitch), settings.loop,
-                 clampPlacement(settings.placement)};
+                 clampPlacement(settings.placement), settings.group};
   v->clipTime = 0;
   if (device_) {
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(v->source, AL_GAIN, v->settings.volume);
+    alSourcef(v->source, AL_GAIN, heard(*v));
     alSourcef(v->source, AL_PITCH, v->settings.pitch);
     alSourcei(v->source, AL_LOOPING, v->settings.loop ? AL_TRUE : AL_FALSE);
     applyPlacement(*v);
@@ -299,7 +299,18 @@ void AudioSystem::setVolume(VoiceHandle voice, float volume) {
   Voice* v = find(voice);
   if (!v) return;
   v->settings.volume = clampVolume(volume);
-  if (device_) alSourcef(v->source, AL_GAIN, v->settings.volume);
+  if (device_) alSourcef(v->source, AL_GAIN, heard(*v));
+}
+
+void AudioSystem::setGroupGain(AudioGroup group, float gain) {
+  groupGains_[static_cast<size_t>(group)] = clampVolume(gain);
+  if (!device_) return;
+  for (const Voice& v : voices_)
+    if (v.clip && v.settings.group == group) alSourcef(v.source, AL_GAIN, heard(v));
+}
+
+float AudioSystem::heard(const Voice& v) const {
+  return v.settings.volume * groupGain(v.settings.group);
 }
 
 void AudioSystem::setPitch(VoiceHandle voice, float pitch) {
@@ -326,7 +337,7 @@ void AudioSystem::setPlacement(VoiceHandle voice, const VoicePlacement& placemen
 std::vector<PlayingSound> AudioSystem::playing() const {
   std::vector<PlayingSound> out;
   for (const Voice& v : voices_)
-    if (v.clip && !ended(v)) out.push_back({v.clip, v.settings, v.serial});
+    if (v.clip && !ended(v)) out.push_back({v.clip, v.settings, v.serial, heard(v)});
   std::sort(out.begin(), out.end(),
             [](const PlayingSound& a, const PlayingSound& b) { return a.serial < b.serial; });
   return out;

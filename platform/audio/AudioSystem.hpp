@@ -11,6 +11,7 @@
 // Positions and directions are in the game's frame (x right, y up, z forward, left-handed);
 // the conversion to OpenAL's right-handed frame happens inside.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -33,12 +34,16 @@ struct VoicePlacement {
   float maxDistance = 500;  // World units beyond which it stops getting quieter (>= minDistance).
 };
 
+// The player's volume groups: each has its own gain on top of every voice's level.
+enum class AudioGroup { Effects, Music };
+
 // How a voice plays; out-of-range values are clamped as the setters below say.
 struct VoiceSettings {
   float volume = 1;  // Level, 0..1.
   float pitch = 1;   // Speed and pitch factor, AudioSystem::MinPitch..MaxPitch.
   bool loop = false;
   VoicePlacement placement;
+  AudioGroup group = AudioGroup::Effects;
 };
 
 // Names one sound started by AudioSystem::play. It goes stale when that sound ends, is stopped,
@@ -55,6 +60,7 @@ struct PlayingSound {
   std::shared_ptr<const AudioClip> clip;
   VoiceSettings settings;  // As clamped when it started or last changed.
   uint64_t serial = 0;     // Higher for sounds started later.
+  float heard = 1;         // Level heard: settings.volume times its group's gain.
 };
 
 class AudioSystem : public EngineModule {
@@ -115,6 +121,11 @@ class AudioSystem : public EngineModule {
   // Moves a playing sound; distances are raised to keep 0.01 <= minDistance <= maxDistance.
   void setPlacement(VoiceHandle voice, const VoicePlacement& placement);
 
+  // Gain of a volume group, 0..1 (clamped like a volume); 1 unless set. Changes playing sounds
+  // of the group at once.
+  void setGroupGain(AudioGroup group, float gain);
+  float groupGain(AudioGroup group) const { return groupGains_[static_cast<size_t>(group)]; }
+
   // Every sound audible now (or, silent, that would be), in the order they started: for tests
   // and debugging views.
   std::vector<PlayingSound> playing() const;
@@ -147,10 +158,12 @@ class AudioSystem : public EngineModule {
   Voice* freeVoice();
   unsigned bufferFor(const std::shared_ptr<const AudioClip>& clip);
   void applyPlacement(const Voice& v);
+  float heard(const Voice& v) const;
 
   Engine* engine_ = nullptr;  // The engine that advances this system, once installed.
   std::unique_ptr<Device> device_;
   std::vector<Voice> voices_;
   std::unordered_map<uint64_t, Upload> uploads_;  // By clip id.
   uint64_t lastSerial_ = 0;
+  std::array<float, 2> groupGains_{1, 1};  // By AudioGroup.
 };

@@ -139,7 +139,7 @@ void Engine::step(float unscaledDt) {
   time.realTime += unscaledDt;
   time.time += time.frameTime;
   ++time.frameCount;
-  input.beginFrame(time.frameCount - 1);
+  input.beginFrame(time.frameCount - 1, unscaledDt);
 
   // 2. Modules' beginFrame (physics sync).
   for (auto& m : modules_) m->beginFrame();

@@ -156,13 +156,16 @@ void ScriptedInput::poll(uint64_t frame, InputState& state) {
   }
 }
 
-void Input::beginFrame(uint64_t frame) {
+void Input::beginFrame(uint64_t frame, float dt) {
   previous_ = current_;
   InputState next = current_;
   next.mouseDelta = {};
   if (source_) source_->poll(frame, next);
   for (auto& o : overlays_) o->poll(frame, next);
   current_ = next;
+  const float previousTiltX = acceleration().x;
+  tilt.filter(current_.acceleration, dt);
+  arbiter.observe(previous_, current_, previousTiltX, acceleration().x, tiltSteering);
 }
 
 bool Input::button(const std::string& name) const {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/InputArbiter.hpp"
+#include "platform/input/TiltMapping.hpp"
 #include "platform/math/math.hpp"
 
 class Engine;
@@ -129,8 +131,9 @@ class Input {
   // Adds a source that runs after the main one each frame and may add to or override its state
   // (the autopilot, for example).
   void addOverlay(std::unique_ptr<InputSource> source) { overlays_.push_back(std::move(source)); }
-  // Polls the sources for frame `frame`; the engine calls it at the start of every frame.
-  void beginFrame(uint64_t frame);
+  // Polls the sources for frame `frame`, `dt` real seconds after the previous one; the engine
+  // calls it at the start of every frame.
+  void beginFrame(uint64_t frame, float dt = 0);
 
   // Key held in this frame.
   bool keyHeld(Key k) const { return current_.held(k); }
@@ -146,7 +149,17 @@ class Input {
   // "Mouse Y" in pixels moved this frame (y up). 0 for unknown names.
   float axis(const std::string& name) const;
   // Device acceleration in g (x right, y up, z out of the screen); (0, -1, 0) lying still upright.
-  math::Vec3 acceleration() const { return current_.acceleration; }
+  // Smoothed, calibrated and scaled by `tilt`: the reading steering uses.
+  math::Vec3 acceleration() const { return tilt.map(tilt.filtered()); }
+  // The accelerometer's reading of this frame as the device gave it, in g.
+  math::Vec3 rawAcceleration() const { return current_.acceleration; }
+  // The tilt calibration, sensitivity and smoothing applied to acceleration().
+  TiltMapping tilt;
+  // Which device drives, from the uses seen by each beginFrame; the touch-controls kit asks it
+  // whether to show its controls.
+  InputArbiter arbiter;
+  // Whether tilt steers, so that tilting counts as a use; the game sets it with its control choice.
+  bool tiltSteering = false;
   // Mouse position in pixels from the top-left corner.
   math::Vec2 mousePosition() const { return current_.mousePosition; }
   // Active touches of this frame.
@@ -166,6 +179,8 @@ class Input {
   void setState(const InputState& s) {
     previous_ = current_;
     current_ = s;
+    tilt.reset();
+    tilt.filter(s.acceleration, 0);
   }
 
  private:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/SavedStore.hpp"
 #include "tests/app/run_racer.hpp"
 
 namespace fs = std::filesystem;
@@ -107,13 +108,13 @@ struct Case {
 };
 
 // Runs every case on its own broken copy; each must fail fast with one line and leave the
-// store as it was.
+// store, which holds a player's progress, byte for byte as it was.
 void runCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ContentCopy copy;
     c.breakIt(copy);
-    writeAll(copy.store, "");
+    SavedStore(copy.store.string()).setInt("completa", 9);
     const std::string before = readAll(copy.store);
     const auto start = std::chrono::steady_clock::now();
     std::string args = c.args;
