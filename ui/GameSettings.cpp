@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,14 @@ std::optional<float> parseFloat(std::string_view text) {
   return v;
 }
 
+// The shortest decimal text that reads back as the same float (the browser's standard library
+// has no float to_chars).
 std::string formatFloat(float v) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
+  for (int digits = 6;; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(v));
+    if (digits >= 9 || parseFloat(buffer) == v) return buffer;
+  }
 }
 
 // The text under `key` when there is one; nullopt when absent or of the other kind (reported).

@@ -85,16 +85,17 @@ TEST_F(Cars, BrowsingShowsOneVehicleAtATimeWithItsLockStateAndStopsAtTheEnds) {
   CarPage page(engine, 4);
   frames(1);
   struct Step {
-    void (CarSelection::*press)();
+    bool next;  // Next, else Previous.
     const char* shown;
     bool startShown;
   };
-  const Step steps[] = {
-      {&CarSelection::Previous, "1000", true}, {&CarSelection::Next, "0100", false},
-      {&CarSelection::Next, "0010", true},     {&CarSelection::Next, "0001", false},
-      {&CarSelection::Next, "0001", false},    {&CarSelection::Previous, "0010", true}};
+  const Step steps[] = {{false, "1000", true}, {true, "0100", false}, {true, "0010", true},
+                        {true, "0001", false}, {true, "0001", false}, {false, "0010", true}};
   for (size_t i = 0; i < std::size(steps); ++i) {
-    (page.selection.*steps[i].press)();
+    if (steps[i].next)
+      page.selection.Next();
+    else
+      page.selection.Previous();
     EXPECT_EQ(page.shown(), steps[i].shown) << "step " << i;
     EXPECT_EQ(page.start.activeFlag(), steps[i].startShown) << "step " << i;
     EXPECT_EQ(page.lock.activeFlag(), !steps[i].startShown) << "step " << i;

@@ -30,15 +30,16 @@ struct Panels : GameTest {
 
 TEST_F(Panels, NextAndPreviousBrowseOnePanelAtATimeAndStopAtTheEnds) {
   struct Step {
-    void (LevelSwap::*press)();
+    bool next;  // Next, else Previous.
     const char* after;
   };
-  const Step steps[] = {{&LevelSwap::Previous, "100"}, {&LevelSwap::Next, "010"},
-                        {&LevelSwap::Next, "001"},     {&LevelSwap::Next, "001"},
-                        {&LevelSwap::Previous, "010"}, {&LevelSwap::Previous, "100"},
-                        {&LevelSwap::Previous, "100"}};
+  const Step steps[] = {{false, "100"}, {true, "010"},  {true, "001"}, {true, "001"},
+                        {false, "010"}, {false, "100"}, {false, "100"}};
   for (size_t i = 0; i < std::size(steps); ++i) {
-    (swap.*steps[i].press)();
+    if (steps[i].next)
+      swap.Next();
+    else
+      swap.Previous();
     EXPECT_EQ(shown(), steps[i].after) << "step " << i;
   }
 }

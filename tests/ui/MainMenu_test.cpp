@@ -16,12 +16,12 @@
 namespace {
 
 // A menu object and its four pages, all shown until the menu starts.
-struct Menu : GameTest {
+struct PageMenu : GameTest {
   SceneObject& holder = engine.createObject("Menu");
   MainMenu& mainMenu = holder.addComponent<MainMenu>();
   std::vector<SceneObject*> pages;
 
-  Menu() {
+  PageMenu() {
     for (const char* name : {"StartScreen", "GameMode", "LevelSelection", "CarSelection"})
       pages.push_back(&engine.createObject(name));
     mainMenu.StartScreen = pages[0];
@@ -43,7 +43,7 @@ struct Menu : GameTest {
 
 }  // namespace
 
-TEST_F(Menu, OpensAtLevelSelectionOnlyWhenAFinishedRaceAskedForIt) {
+TEST_F(PageMenu, OpensAtLevelSelectionOnlyWhenAFinishedRaceAskedForIt) {
   struct Case {
     const char* stored;  // Null: the key is absent.
     menu opens;
@@ -71,21 +71,21 @@ TEST_F(Menu, OpensAtLevelSelectionOnlyWhenAFinishedRaceAskedForIt) {
   }
 }
 
-TEST_F(Menu, EachOpenOperationShowsItsPageAlone) {
+TEST_F(PageMenu, EachOpenOperationShowsItsPageAlone) {
   frames(1);
-  const std::vector<std::pair<void (MainMenu::*)(), menu>> opens = {
-      {&MainMenu::OpenCarSelection, menu::carselection},
-      {&MainMenu::OpenGameMode, menu::gamemode},
-      {&MainMenu::OpenLevelMode, menu::levelselection},
-      {&MainMenu::OpenStartScreen, menu::startscreen}};
+  const std::vector<std::pair<void (*)(MainMenu&), menu>> opens = {
+      {[](MainMenu& m) { m.OpenCarSelection(); }, menu::carselection},
+      {[](MainMenu& m) { m.OpenGameMode(); }, menu::gamemode},
+      {[](MainMenu& m) { m.OpenLevelMode(); }, menu::levelselection},
+      {[](MainMenu& m) { m.OpenStartScreen(); }, menu::startscreen}};
   for (auto [open, page] : opens) {
-    (mainMenu.*open)();
+    open(mainMenu);
     EXPECT_EQ(mainMenu.mn, page);
     EXPECT_EQ(shownPage(), static_cast<int>(page));
   }
 }
 
-TEST_F(Menu, APageNumberOutsideTheFourChangesNothing) {
+TEST_F(PageMenu, APageNumberOutsideTheFourChangesNothing) {
   frames(1);
   mainMenu.OpenGameMode();
   for (int wrong : {-1, 4, 99}) {
@@ -95,7 +95,7 @@ TEST_F(Menu, APageNumberOutsideTheFourChangesNothing) {
   }
 }
 
-TEST_F(Menu, QuickRaceMarksTheQuickRaceAndLoadsTheControlChoice) {
+TEST_F(PageMenu, QuickRaceMarksTheQuickRaceAndLoadsTheControlChoice) {
   ContentDir content;
   content.write("scenes/controls.json", R"({"objects": [{"name": "Choice"}]})");
   engine.sceneLoader().setBuildList(
@@ -108,7 +108,7 @@ TEST_F(Menu, QuickRaceMarksTheQuickRaceAndLoadsTheControlChoice) {
   EXPECT_EQ(engine.activeScene()->name, names::InstruccionesControles);
 }
 
-TEST_F(Menu, MoreGamesHandsTheLinkOfTheSettingsFileToTheOpener) {
+TEST_F(PageMenu, MoreGamesHandsTheLinkOfTheSettingsFileToTheOpener) {
   ContentDir content;
   std::vector<std::string> opened, logged;
   Application::setUrlOpener([&](const std::string& url) {
