@@ -14,6 +14,7 @@
 // land before the canvases draw.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
