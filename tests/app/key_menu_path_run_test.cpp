@@ -104,3 +104,31 @@ TEST(KeyMenuPath, EscapeGoesBackAPageAtATimeAndDoesNothingOnTheStartScreen) {
       {130, "startscreen"},  {140, "startscreen"},    {159, "startscreen"}};
   for (const auto& [frame, page] : expected) EXPECT_EQ(pageAt(r, frame), page) << frame;
 }
+
+TEST(KeyMenuPath, KeysReachTheLockPanelAndTheUnlockedVehicleRaces) {
+  // On the car page: Right twice (START, then the next arrow), Return shows the locked second
+  // vehicle, Down reaches the panel's video button and Return plays it (ready after 0.2 s,
+  // five seconds long). Paid out, the panel goes with the focused button: the focus falls back
+  // to the first arrow, Right reaches START again, and Return twice leads into the race.
+  const std::string keys = key(70, "Return") + key(75, "Return") + key(85, "Return") +
+                           key(95, "Return") + key(105, "Right") + key(110, "Right") +
+                           key(115, "Return") + key(125, "Down") + key(130, "Return") +
+                           key(600, "Right") + key(610, "Return") + key(620, "Return") +
+                           key(660, "Return");
+  KeyFolder folder;
+  KeyRun r = folder.run(keys, 800, "--report --ads-load-seconds 0.2 --ads-fail-rate 0");
+  ASSERT_EQ(r.run.code, 0) << r.run.err;
+  EXPECT_NE(r.run.err.find("HandleRewardBasedVideoRewarded event received"), std::string::npos)
+      << r.run.err;
+  EXPECT_EQ(pageAt(r, 605), "carselection");
+  std::string out = r.run.out;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  const nlohmann::json report = nlohmann::json::parse(out.substr(out.rfind('\n') + 1));
+  EXPECT_EQ(report["scene"], "HarbourCircuit");
+  std::string player;
+  for (const nlohmann::json& v : report["vehicles"])
+    if (v["player"]) player = v["name"];
+  EXPECT_EQ(player, "Bolt") << report.dump();
+  SavedStore store(folder.store());
+  EXPECT_EQ(store.getInt(names::Car, -1), 1);
+}
