@@ -16,6 +16,12 @@ struct Arrow {
 constexpr Arrow Arrows[] = {
     {Key::Up, {0, -1}}, {Key::Down, {0, 1}}, {Key::Left, {-1, 0}}, {Key::Right, {1, 0}}};
 
+math::Vec2 directionOf(Key key) {
+  for (const Arrow& arrow : Arrows)
+    if (arrow.key == key) return arrow.direction;
+  return {};
+}
+
 math::Vec2 centre(math::Rect r) {
   return {r.x + r.width / 2, r.y + r.height / 2};
 }
@@ -75,7 +81,7 @@ std::vector<UiFocus::Candidate> UiFocus::candidates() const {
 void UiFocus::beforeGuiPass() {
   const Input& input = engine_.input;
   if (heldFrame_ == engine_.time.frameCount) {
-    heldDirection_.reset();
+    heldKey_ = Key::None;
     return;
   }
   if (input.keyPressed(Key::Escape)) {
@@ -91,24 +97,21 @@ void UiFocus::beforeGuiPass() {
   std::optional<math::Vec2> move;
   for (const Arrow& arrow : Arrows) {
     if (!input.keyPressed(arrow.key)) continue;
-    move = heldDirection_ = arrow.direction;
+    move = arrow.direction;
+    heldKey_ = arrow.key;
     heldSeconds_ = 0;
     nextRepeat_ = repeatDelay;
     break;
   }
-  if (!move && heldDirection_) {
-    const Arrow* held = nullptr;
-    for (const Arrow& arrow : Arrows)
-      if (arrow.direction.x == heldDirection_->x && arrow.direction.y == heldDirection_->y)
-        held = &arrow;
-    if (held && input.keyHeld(held->key)) {
+  if (!move && heldKey_ != Key::None) {
+    if (input.keyHeld(heldKey_)) {
       heldSeconds_ += engine_.time.realFrameTime;
       if (heldSeconds_ >= nextRepeat_) {
-        move = heldDirection_;
+        move = directionOf(heldKey_);
         nextRepeat_ += repeatInterval;
       }
     } else {
-      heldDirection_.reset();
+      heldKey_ = Key::None;
     }
   }
   const bool press = input.keyPressed(Key::Return) || input.keyPressed(Key::Space);

@@ -70,14 +70,13 @@ class UiFocus : public EngineModule {
     math::Rect rect;
   };
   std::vector<Candidate> candidates() const;
-  void step(std::optional<math::Vec2> direction);
 
   Engine& engine_;
   std::vector<UiCanvas*> canvases_;
   const UiButton* focused_ = nullptr;
   bool shown_ = false;
   uint64_t heldFrame_ = ~0ull;
-  std::optional<math::Vec2> heldDirection_;
+  Key heldKey_ = Key::None;  // The arrow held since its press, which repeats.
   float heldSeconds_ = 0;
   float nextRepeat_ = 0;
 };
