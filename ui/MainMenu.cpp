@@ -7,10 +7,12 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/json_file.hpp"
 #include "platform/core/log.hpp"
+#include "platform/gui/UiFocus.hpp"
 #include "platform/loop/Application.hpp"
 #include "platform/store/SavedStore.hpp"
 #include "race/names.hpp"
 #include "ui/more_games.hpp"
+#include "ui/picture_buttons.hpp"
 
 static const bool registered = registerType<MainMenu>("MainMenu", [](TypeBuilder<MainMenu>& t) {
   registerEnumNames<menu>(
@@ -28,6 +30,10 @@ static const bool registered = registerType<MainMenu>("MainMenu", [](TypeBuilder
       .operation("QuickRace", &MainMenu::QuickRace)
       .operation("MoreGames", &MainMenu::MoreGames);
 });
+
+void MainMenu::frameStep() {
+  if (screenCovered(engine())) UiFocus::of(engine()).holdKeys();
+}
 
 void MainMenu::startUpStep() {
   const std::string open = engine().store().getString(names::OpenMenu);

@@ -34,4 +34,6 @@ class MainMenu : public Script {
   void MoreGames();
 
   void startUpStep() override;
+  // While a full-screen advertisement covers the pages, their buttons leave its keys alone.
+  void frameStep() override;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
 #include "platform/gui/Gui.hpp"
+#include "platform/gui/UiFocus.hpp"
 #include "race/Main.hpp"
 #include "race/names.hpp"
 #include "ui/saved_keys.hpp"
@@ -41,6 +42,12 @@ const std::shared_ptr<Texture>& seleccionarcontrol::pictureFor(int32_t track) co
 }
 
 void seleccionarcontrol::frameStep() {
+  if (menu == 2) {
+    // The picture covers the choice: Return goes on, as a tap does, and presses nothing under it.
+    UiFocus::of(engine()).holdKeys();
+    if (engine().input.keyPressed(Key::Return) || engine().input.keyPressed(Key::Space)) goOn();
+    return;
+  }
   if (menu != 1) return;
   delay -= engine().time.frameTime;
   if (delay <= 0) menu = 2;
@@ -49,7 +56,10 @@ void seleccionarcontrol::frameStep() {
 void seleccionarcontrol::guiPass() {
   if (menu != 2) return;
   const std::shared_ptr<Texture>& picture = pictureFor(readTrackBit(engine().store()));
-  if (!Gui::pictureButton(Gui::screenRect(), picture)) return;
+  if (Gui::pictureButton(Gui::screenRect(), picture)) goOn();
+}
+
+void seleccionarcontrol::goOn() {
   try {
     engine().loadScene(names::Loading);
   } catch (const ContentError& e) {

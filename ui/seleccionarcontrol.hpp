@@ -1,8 +1,8 @@
 #pragma once
 // The scene "instruccionesControles": the player picks touch or tilt steering with the scene's
 // two buttons, and a quarter of a second later the instruction picture of the chosen track's
-// kind of race covers the screen; a tap on it goes on to "Loading". The choice lasts for the
-// rest of the run (Main::motioncontrol), never stored.
+// kind of race covers the screen; a tap on it (or Return) goes on to "Loading". The choice lasts
+// for the rest of the run (Main::motioncontrol), never stored.
 
 #include <cstdint>
 #include <memory>
@@ -28,4 +28,8 @@ class seleccionarcontrol : public Script {
 
   void frameStep() override;
   void guiPass() override;
+
+ private:
+  // From the instruction picture on to "Loading".
+  void goOn();
 };

@@ -18,7 +18,8 @@
 //   4. frameStep() of every active, enabled component;
 //   5. deferred routines resume;
 //   6. afterFrameStep() of every active, enabled component;
-//   7. modules' beforeGuiPass(): the physics reports trigger entries (onTriggerEntered);
+//   7. modules' beforeGuiPass(): the physics reports trigger entries (onTriggerEntered), the
+//      retained interface's key focus moves and presses its buttons;
 //   8. the GUI pass: guiPass() once per GUI event of the frame (see GuiEvent);
 //   9. modules' endFrame(): the renderer draws the frame, the audio system moves the listener;
 //  10. end of frame: destruction requests are carried out, every module hearing

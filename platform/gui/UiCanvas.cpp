@@ -6,6 +6,7 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/gui/UiButton.hpp"
 #include "platform/gui/UiElement.hpp"
+#include "platform/gui/UiFocus.hpp"
 #include "platform/gui/UiImage.hpp"
 #include "platform/gui/UiText.hpp"
 
@@ -79,6 +80,14 @@ bool UiCanvas::isHeld(const UiButton& button) const {
   return false;
 }
 
+void UiCanvas::startUpStep() {
+  UiFocus::of(engine()).add(*this);
+}
+
+void UiCanvas::beforeDestroy() {
+  if (auto* focus = engine().module<UiFocus>()) focus->remove(*this);
+}
+
 void UiCanvas::guiPass() {
   engine().setGuiDepth(guiDepth);
   GuiEvent& event = engine().guiEvent();
@@ -98,6 +107,8 @@ void UiCanvas::guiPass() {
 }
 
 void UiCanvas::press(GuiEvent& event) {
+  // Any pointer press means the player went back to touch: the key focus no longer shows.
+  if (auto* focus = engine().module<UiFocus>()) focus->hide();
   if (event.used) return;
   auto parts = entries();
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
@@ -133,9 +144,15 @@ void UiCanvas::release(GuiEvent& event) {
 void UiCanvas::draw() {
   DrawList2D& overlay = engine().overlay();
   float s = scale();
-  for (const Entry& entry : entries()) {
+  const std::vector<Entry> parts = entries();
+  for (const Entry& entry : parts) {
     if (entry.image) entry.image->draw(overlay, entry.rect, entry.tint);
     if (entry.button) entry.button->draw(overlay, entry.rect, entry.tint, isHeld(*entry.button));
     if (entry.text) entry.text->draw(overlay, entry.rect, entry.tint, s);
   }
+  // The focus frame goes over everything of this canvas.
+  auto* focus = engine().module<UiFocus>();
+  if (!focus || !focus->shown() || !focus->focused()) return;
+  for (const Entry& entry : parts)
+    if (entry.button == focus->focused()) focus->drawFrame(entry.rect);
 }

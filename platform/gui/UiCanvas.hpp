@@ -11,6 +11,9 @@
 // The canvas is scaled so that its reference resolution fills the screen: the scale is
 // (W / refW)^(1 - m) * (H / refH)^m with m = matchWidthOrHeight (0 follows the width, 1 the
 // height).
+//
+// Its buttons also take the keyboard and gamepad focus (UiFocus), which it draws round the
+// focused one; a pointer press on it hides that focus.
 
 #include <map>
 #include <vector>
@@ -35,8 +38,12 @@ class UiCanvas : public Component {
   // canvas (the whole screen); at scale 1 from the whole screen when no canvas is above it.
   static math::Rect rectOf(const SceneObject& object);
 
+  // Offers its buttons to the keyboard focus.
+  void startUpStep() override;
   // Takes presses in MouseDown and MouseUp passes and draws the hierarchy in Repaint passes.
   void guiPass() override;
+  // Withdraws its buttons from the keyboard focus.
+  void beforeDestroy() override;
 
   // One visible part of the hierarchy, in drawing order (tests and tools inspect it).
   struct Entry {

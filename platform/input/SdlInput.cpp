@@ -280,6 +280,7 @@ void SdlInput::apply(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
           k = Key::Right;
           break;
+        case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK:
         case SDL_CONTROLLER_BUTTON_START:
           k = Key::Escape;

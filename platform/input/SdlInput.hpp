@@ -13,7 +13,7 @@
 //     mouse position follows the first finger.
 //   Gamepad: left stick -> stick, and past StickDeadZone the matching arrow key; D-pad ->
 //     arrows; A -> Return (so also "Fire1"), which presses the button a screen has picked;
-//     Back and Start -> Escape.
+//     B, Back and Start -> Escape.
 //   Acceleration, in g with (0, -1, 0) for a device held upright and still: the device's
 //     accelerometer when SDL finds one (turned with the screen orientation), else a gamepad's.
 //     Without either (desktops) a stand-in lets tilt steering be tried with the mouse: its

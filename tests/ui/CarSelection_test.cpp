@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/UiButton.hpp"
+#include "platform/gui/UiCanvas.hpp"
+#include "platform/gui/UiElement.hpp"
 #include "race/names.hpp"
 #include "tests/ui/screen_fixture.hpp"
+#include "ui/MainMenu.hpp"
 
 namespace {
 
@@ -175,4 +179,28 @@ TEST_F(Cars, AnUnlockFlagThatIsNoNumberStartsAgainAsAFirstVisitLeavesItWithOneLi
   for (const std::string& l : logged) lines += l.find("is not an unlock flag") != std::string::npos;
   EXPECT_EQ(lines, 2);
   EXPECT_TRUE(page.start.activeFlag()) << "the first vehicle can race";
+}
+
+TEST_F(Cars, KeysPressedWhileTheVideoCoversTheMenuLeaveItsButtonsAlone) {
+  addAds();
+  engine.createObject("Menu").addComponent<MainMenu>();
+  CarPage page(engine, 2);
+  SceneObject& canvas = engine.createObject("Canvas");
+  canvas.addComponent<UiCanvas>();
+  SceneObject& watch = engine.createObject("Watch", &canvas);
+  watch.addComponent<UiElement>();
+  int presses = 0;
+  watch.addComponent<UiButton>().addListener([&] {
+    ++presses;
+    page.selection.WatchRewardedVideo();
+  });
+  page.selection.Next();
+  frames(LoadFrames);
+  tap(Key::Return);  // Shows the focus.
+  tap(Key::Return);
+  ASSERT_EQ(presses, 1);
+  ASSERT_TRUE(sdk->fullScreenAdShowing());
+  tap(Key::Right);
+  tap(Key::Return);
+  EXPECT_EQ(presses, 1);
 }

@@ -65,3 +65,19 @@ TEST_F(Controls, ADamagedTrackBitShowsTheSurvivalPictureWithOneLineNamingTheKey)
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(engine.store().getInt(names::Track, -1), 0);
 }
+
+TEST_F(Controls, ReturnGoesOnFromTheInstructionPictureButNotBeforeItShows) {
+  engine.store().setInt(names::Track, names::trackBit(1));
+  frames(1);
+  tap(Key::Return);
+  EXPECT_EQ(choice.menu, 0) << "Return alone chooses nothing here";
+  choice.Touch();
+  tap(Key::Return);
+  EXPECT_EQ(choice.menu, 1);
+  EXPECT_NE(openScene(), names::Loading);
+  frames(16);
+  ASSERT_EQ(choice.menu, 2);
+  tap(Key::Return);
+  frames(1);
+  EXPECT_EQ(openScene(), names::Loading);
+}
