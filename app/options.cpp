@@ -15,6 +15,8 @@ Opens the game in a window, or runs any scene without one.
                          --benchmark)
   --dt SECONDS           fixed frame time (default 1/60 s; a window otherwise runs in real time)
   --seed K               seed of the random generator (default 1)
+  --track N              choose track N (1 to 12) before the first scene, as its level button
+                         does: the saved "Track" and "TrackLog" name it, so a win opens the next
   --input FILE           scripted input instead of the devices (format below)
   --store PATH           saved-progress file (default $RACER_STORE or
                          $XDG_DATA_HOME/racer/progress.db)
@@ -128,6 +130,10 @@ RunOptions parseRunOptions(int argc, char** argv) {
       o.fixedDt = true;
     } else if (a == "--seed") {
       o.seed = parseCount(a, value());
+    } else if (a == "--track") {
+      const uint64_t n = parseCount(a, value());
+      if (n < 1 || n > 12) throw std::invalid_argument("--track expects a track from 1 to 12");
+      o.track = static_cast<int>(n);
     } else if (a == "--input") {
       o.inputFile = value();
     } else if (a == "--store") {

@@ -16,6 +16,7 @@ struct RunOptions {
   float dt = 1.0f / 60.0f;         // Fixed frame time (headless and screenshots).
   bool fixedDt = false;            // --dt was given (a window otherwise runs in real time).
   uint64_t seed = 1;
+  int track = 0;  // --track: a track chosen before the first scene, as a level button does; 0 none.
   std::string inputFile;
   std::string storePath;
   std::string traceFile;

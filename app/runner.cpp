@@ -18,8 +18,10 @@
 #include "platform/core/json_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/loop/loops.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "race/Autopilot.hpp"
 #include "race/RaceReport.hpp"
+#include "race/names.hpp"
 #include "ui/GameSettings.hpp"
 
 using nlohmann::json;
@@ -33,6 +35,10 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
       return false;
     }
   if (!options.storePath.empty()) engine.setStorePath(options.storePath);
+  if (options.track > 0) {
+    engine.store().setInt(names::Track, names::trackBit(options.track));
+    engine.store().setInt(names::TrackLog, options.track);
+  }
   try {
     SceneLoader& loader = engine.sceneLoader();
     loader.loadBuildList(Assets::contentRoot() / "build.json");

@@ -5,6 +5,7 @@
 
 #include "opponents/enemigo.hpp"
 #include "opponents/item.hpp"
+#include "platform/store/SavedStore.hpp"
 #include "race/Main.hpp"
 #include "race/names.hpp"
 #include "ui/Finish.hpp"
@@ -194,6 +195,8 @@ nlohmann::json RaceReport::json() const {
   const double raced = startTime_ >= 0 ? last - startTime_ : 0.0;
   r["race_seconds"] = rounded(raced, 1e3);
   r["end_frame"] = ended() ? nlohmann::json(endFrame_) : nlohmann::json(nullptr);
+  // The won tracks as saved now: a won race shows the bit it added.
+  r["completa"] = engine_.store().getInt(names::Completa, names::CompletaDefault);
   nlohmann::json list = nlohmann::json::array();
   for (const Vehicle& v : vehicles_) {
     nlohmann::json e = nlohmann::json::object();

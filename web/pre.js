@@ -1,10 +1,11 @@
 // Runs in the page before the game starts: turns the page's query string into the racer's
 // command line, and gives the saved store a folder kept in the browser's persistent storage.
 (function () {
-  // ?scene=NAME&frames=N&autopilot=1&report=1 -> --scene NAME --frames N --autopilot --report
+  // ?scene=NAME&track=N&frames=N&autopilot=1&report=1 -> --scene NAME --track N --frames N
+  // --autopilot --report
   var query = new URLSearchParams(window.location.search);
   var args = [];
-  ['scene', 'frames', 'seed'].forEach(function (name) {
+  ['scene', 'frames', 'seed', 'track'].forEach(function (name) {
     if (query.has(name)) args.push('--' + name, query.get(name));
   });
   ['autopilot', 'report'].forEach(function (name) {

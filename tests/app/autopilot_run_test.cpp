@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -32,9 +33,19 @@ TEST(AutopilotRun, HelpDescribesTheAutopilotAndTheReport) {
 }
 
 TEST(AutopilotRun, TheFirstTracksCircuitRaceEndsWithEveryOpponentTwoLapsIn) {
-  RacerRun r = runRacer("--headless --autopilot --report --scene HarbourCircuit --frames 14000");
+  // Raced as track 1, chosen as its level button would: the win saves track 1's bit.
+  const std::filesystem::path store = std::filesystem::temp_directory_path() /
+                                      ("autopilot_run_" + std::to_string(getpid()) + ".db");
+  std::filesystem::remove(store);
+  RacerRun r = runRacer(
+      "--headless --autopilot --report --scene HarbourCircuit --frames 14000 "
+      "--track 1 --store " +
+      store.string());
+  std::filesystem::remove(store);
   ASSERT_EQ(r.code, 0) << r.err;
   nlohmann::json report = lastLine(r.out);
+  EXPECT_EQ(report["win"], true) << report.dump();
+  EXPECT_EQ(report["completa"], 1 | 2) << report.dump();
   EXPECT_EQ(report["scene"], "HarbourCircuit");
   EXPECT_EQ(report["mode"], "Circuito");
   EXPECT_EQ(report["frames"], 14000);

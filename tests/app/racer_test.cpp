@@ -64,6 +64,8 @@ TEST(HeadlessRunner, BadArgumentsAndBadContentFailClearly) {
       {"--headless --frames 5 --input /nonexistent/in.txt", 1,
        "error: /nonexistent/in.txt: cannot read the input file\n"},
       {"--headless --frames 5 --ads-fail-rate 2", 1, "error: racer: --ads-fail-rate: "},
+      {"--headless --frames 5 --track 13", 2, "racer: --track expects a track from 1 to 12"},
+      {"--headless --frames 5 --track 0", 2, "racer: --track expects a track from 1 to 12"},
       {"--headless --frames 5 --size 2340", 2, "racer: --size expects WIDTHxHEIGHT, got \"2340\""},
       {"--headless --frames 5 --size 2340x0", 2, "each from 64 to 8192, got \"2340x0\""},
       {"--headless --frames 5 --size x1080", 2, "racer: --size expects a whole number, got \"\""},

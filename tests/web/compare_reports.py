@@ -3,6 +3,7 @@
 native headless report of the same race. Exits 1 naming every difference.
 
     compare_reports.py NATIVE_REPORT.json CHROMIUM_STDERR.log
+    compare_reports.py --won-tracks BITS CHROMIUM_STDERR.log   (the saved "completa" holds BITS)
 """
 import json
 import re
@@ -41,6 +42,7 @@ def compare(native, page, page_frame_time):
     same("race ended", native["ended"], page["ended"])
     same("player won", native["win"], page["win"])
     near("race seconds", native["race_seconds"], page["race_seconds"])
+    same("saved won tracks", native.get("completa"), page.get("completa"))
     pages = {v["name"]: v for v in page["vehicles"]}
     same("vehicles", sorted(v["name"] for v in native["vehicles"]), sorted(pages))
     for v in native["vehicles"]:
@@ -56,10 +58,27 @@ def compare(native, page, page_frame_time):
     return problems
 
 
+def reports_of(lines):
+    return [json.loads(l) for l in lines if l.startswith("{") and '"vehicles"' in l]
+
+
+def check_won_tracks(bits, log_path):
+    """The page's last report shows a saved "completa" holding every bit of BITS."""
+    reports = reports_of(page_lines(open(log_path, errors="replace").read()))
+    saved = reports[-1].get("completa") if reports else None
+    if saved is None or (saved & bits) != bits:
+        print(f"web test: after a reload the saved won tracks are {saved!r}, expected bits {bits}",
+              file=sys.stderr)
+        return 1
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--won-tracks":
+        return check_won_tracks(int(sys.argv[2]), sys.argv[3])
     native = json.loads(open(sys.argv[1]).read())
     lines = page_lines(open(sys.argv[2], errors="replace").read())
-    reports = [json.loads(l) for l in lines if l.startswith("{") and '"vehicles"' in l]
+    reports = reports_of(lines)
     frame_times = [float(m.group(1)) for l in lines
                    if (m := re.search(r"ran \d+ frames of a fixed ([0-9.e-]+) s", l))]
     if not reports:
