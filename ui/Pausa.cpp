@@ -5,6 +5,9 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
 #include "platform/gui/Gui.hpp"
+#include "platform/gui/UiButton.hpp"
+#include "platform/gui/UiCanvas.hpp"
+#include "platform/gui/UiFocus.hpp"
 #include "ui/leave_race.hpp"
 
 static const bool registered = registerType<Pausa>("Pausa", [](TypeBuilder<Pausa>& t) {
@@ -28,7 +31,9 @@ static const bool registered = registerType<Pausa>("Pausa", [](TypeBuilder<Pausa
       .field("retryy", &Pausa::retryy)
       .field("retryw", &Pausa::retryw)
       .field("retryh", &Pausa::retryh);
-  t.field("paused", &Pausa::paused);
+  t.field("paused", &Pausa::paused)
+      .field("settingsPage", &Pausa::settingsPage)
+      .field("settingsButton", &Pausa::settingsButton);
 });
 
 namespace {
@@ -110,6 +115,9 @@ void Pausa::press(int i) {
     case 2:
       startRoutine(RetryButton());
       break;
+    case 3:
+      if (UiButton* b = settingsButton->getComponentInTree<UiButton>()) b->click();
+      break;
     default:
       break;
   }
@@ -117,13 +125,16 @@ void Pausa::press(int i) {
 
 void Pausa::frameStep() {
   Input& input = engine().input;
-  if (screenCovered(engine())) return;
+  if (settingsButton) settingsButton->setActive(paused && !settingsShown());
+  if (screenCovered(engine()) || settingsShown()) return;
   if (input.keyPressed(Key::Escape)) {
     startRoutine(paused ? ResumeButton() : PauseButton());
     return;
   }
   if (!paused) return;
-  focus.move(input, 3);
+  // The settings button takes part in this screen's focus, not in the interface's.
+  UiFocus::of(engine()).holdKeys();
+  focus.move(input, buttonCount());
   if (ButtonFocus::pressed(input)) press(focus.index());
 }
 
@@ -138,6 +149,7 @@ std::vector<math::Rect> Pausa::buttonRects() const {
 
 void Pausa::guiPass() {
   Gui::setDepth(GuiDepth);
+  if (paused && settingsShown()) return;  // The page covers the screen.
   if (!paused) {
     if (Gui::pictureButton(pauseRect(), currentPauseButton)) startRoutine(PauseButton());
     return;
@@ -146,5 +158,7 @@ void Pausa::guiPass() {
   if (Gui::pictureButton(r[0], currentResume)) startRoutine(ResumeButton());
   if (Gui::pictureButton(r[1], currentMainMenu)) startRoutine(MainMenu());
   if (Gui::pictureButton(r[2], currentRetry)) startRoutine(RetryButton());
-  if (Gui::event().kind == GuiEventKind::Repaint) ButtonFocus::drawFrame(r[focus.index()]);
+  if (Gui::event().kind != GuiEventKind::Repaint) return;
+  ButtonFocus::drawFrame(focus.index() < 3 ? r[focus.index()]
+                                           : UiCanvas::rectOf(*settingsButton->child(0)));
 }

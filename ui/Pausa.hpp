@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.hpp"
+#include "platform/core/SceneObject.hpp"
 #include "platform/math/math.hpp"
 #include "platform/render/Texture.hpp"
 #include "ui/picture_buttons.hpp"
@@ -31,6 +32,8 @@ class Pausa : public Script {
 
   bool paused = false;  // The game stands still and the three buttons are shown.
   AdsController* showAds = nullptr;
+  SceneObject* settingsPage = nullptr;    // The settings page over the pause; null for none.
+  SceneObject* settingsButton = nullptr;  // Opens it; shown only while paused. Null for none.
 
   // The pause: banner, pressed picture for 0.2 s with the race still running, then frozen.
   Routine PauseButton();
@@ -51,8 +54,11 @@ class Pausa : public Script {
   std::vector<math::Rect> buttonRects() const;
 
  private:
-  // Starts the routine of button `i` of the three (resume, main menu, retry).
+  // Starts the routine of button `i` of the three (resume, main menu, retry), or presses the
+  // settings button (3).
   void press(int i);
+  bool settingsShown() const { return settingsPage && settingsPage->activeFlag(); }
+  int buttonCount() const { return settingsButton ? 4 : 3; }
 
   ButtonFocus focus;
 };
