@@ -129,6 +129,22 @@ TEST(SettingsPageRun, TapsChangeEverySettingAndASecondRunFindsThemKept) {
   EXPECT_EQ(second.frames.at(75)["Main.motioncontrol"], true) << "applied at start-up";
 }
 
+TEST(SettingsPageRun, KeysAloneReachThePageChangeASettingAndLeaveIt) {
+  // The first Return only shows the focus (on PLAY); Up reaches SETTINGS at the top right and
+  // Return opens the page, whose focus falls to its first button, the music's "-".
+  SettingsFolder folder;
+  const std::string keys = key(70, "Return") + key(75, "Up") + key(80, "Return") +
+                           key(90, "Return") + key(100, "Escape");
+  SettingsRun r = folder.run(keys, 110);
+  ASSERT_EQ(r.run.code, 0) << r.run.err;
+  ASSERT_EQ(r.frames.size(), 110u);
+  EXPECT_EQ(r.frames.at(78)[Shown], false) << "Up only moved the focus";
+  EXPECT_EQ(r.frames.at(85)[Shown], true);
+  EXPECT_EQ(r.frames.at(95)[row("Music/Value")], "MUSIC 90 %");
+  EXPECT_EQ(r.frames.at(105)[Shown], false);
+  EXPECT_EQ(r.frames.at(105)["/Menu:MainMenu.mn"], "startscreen");
+}
+
 TEST(SettingsPageRun, ThePauseScreensSettingsButtonOpensThePageAndEscapeLeadsBackToThePause) {
   // The settings button shows only while paused: a tap on it in the running race does
   // nothing. Escape pauses (0.2 s later); a tap then opens the page, whose colour-blind toggle

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/gui/UiButton.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
 #include "race/Main.hpp"
 #include "tests/ui/screen_fixture.hpp"
@@ -283,4 +286,85 @@ TEST_F(PauseScreen, WithoutPicturesOrAnAdvertisingControllerItSaysSoOnceAndStill
   EXPECT_FALSE(pausa->paused);
   // Only the one pause line was added.
   EXPECT_EQ(logged.size(), lines + 1);
+}
+
+namespace {
+
+// The pause screen with a settings page and the button that opens it, as in pause.json.
+struct PauseWithSettings : PauseScreen {
+  SceneObject* page = nullptr;
+  SceneObject* opener = nullptr;
+  int opened = 0;  // Presses of the settings button.
+
+  // The pause screen with both, running.
+  void openWithSettings() {
+    page = &engine.createObject("SettingsPage");
+    page->setActive(false);
+    opener = &engine.createObject("SettingsButton");
+    SceneObject& openButton = engine.createObject("Open");
+    openButton.setParent(opener);
+    openButton.addComponent<UiButton>().addListener([this] {
+      ++opened;
+      page->setActive(true);
+    });
+    opener->setActive(false);
+    open(false);
+    pausa->settingsPage = page;
+    pausa->settingsButton = opener;
+  }
+};
+
+}  // namespace
+
+TEST_F(PauseWithSettings, TheSettingsButtonShowsOnlyWhilePausedAndNotOverThePage) {
+  openWithSettings();
+  frames(2);
+  EXPECT_FALSE(opener->activeFlag()) << "hidden while the race runs";
+  pause();
+  frames(1);
+  EXPECT_TRUE(opener->activeFlag());
+  page->setActive(true);
+  frames(1);
+  EXPECT_FALSE(opener->activeFlag()) << "the page covers it";
+  EXPECT_EQ(drawn(pausa->resume[0]).width, 0) << "the pause's own buttons are not drawn";
+  page->setActive(false);
+  frames(1);
+  EXPECT_TRUE(opener->activeFlag());
+  EXPECT_GT(drawn(pausa->resume[0]).width, 0);
+}
+
+TEST_F(PauseWithSettings, TheKeysBelongToThePageWhileItShows) {
+  openWithSettings();
+  pause();
+  page->setActive(true);
+  tap(Key::Escape);
+  tap(Key::Return);
+  frames(20);
+  EXPECT_TRUE(pausa->paused) << "Escape is the page's, not a resume";
+  EXPECT_EQ(pausa->currentResume, pausa->resume[0]);
+  EXPECT_EQ(engine.time.timeScale, 0);
+}
+
+TEST_F(PauseWithSettings, TheSettingsButtonIsTheFourthStopOfThePausesFocus) {
+  struct Case {
+    std::vector<Key> moves;
+    bool opens;
+  };
+  const Case cases[] = {{{Key::Down, Key::Down, Key::Down}, true},
+                        {{Key::Up}, true},
+                        {{Key::Down, Key::Down, Key::Down, Key::Down}, false}};
+  for (const Case& c : cases) {
+    opened = 0;
+    openWithSettings();
+    pause();
+    frames(1);
+    for (Key k : c.moves) tap(k);
+    tap(Key::Return);
+    EXPECT_EQ(opened, c.opens ? 1 : 0) << c.moves.size();
+    EXPECT_EQ(page->activeFlag(), c.opens) << c.moves.size();
+    engine.destroyNow(pausa->sceneObject());
+    engine.destroyNow(*opener);
+    engine.destroyNow(*page);
+    engine.time.timeScale = 1;
+  }
 }

@@ -17,14 +17,14 @@
 namespace {
 
 // A settings page with a text object for every row and a start screen it opened from.
-struct Page : GameTest {
+struct SettingsRows : GameTest {
   SceneObject& holder = engine.createObject("Settings");
   SettingsPage& settings = holder.addComponent<SettingsPage>();
   SceneObject& page = engine.createObject("Page");
   SceneObject& startScreen = engine.createObject("StartScreen");
   std::vector<std::pair<SceneObject**, UiText*>> texts;
 
-  Page() {
+  SettingsRows() {
     settings.page = &page;
     settings.openedFrom = &startScreen;
     for (SceneObject** field :
@@ -55,7 +55,7 @@ struct Step {
 
 }  // namespace
 
-TEST_F(Page, StartsWithTheDefaultsShownOnAFreshStore) {
+TEST_F(SettingsRows, StartsWithTheDefaultsShownOnAFreshStore) {
   const std::vector<std::pair<SceneObject * SettingsPage::*, std::string>> expected = {
       {&SettingsPage::musicText, "MUSIC 100 %"},
       {&SettingsPage::effectsText, "EFFECTS 100 %"},
@@ -68,7 +68,7 @@ TEST_F(Page, StartsWithTheDefaultsShownOnAFreshStore) {
   for (const auto& [field, shown] : expected) EXPECT_EQ(text(field), shown);
 }
 
-TEST_F(Page, OpenShowsThePageInPlaceOfTheStartScreenAndCloseGivesItBack) {
+TEST_F(SettingsRows, OpenShowsThePageInPlaceOfTheStartScreenAndCloseGivesItBack) {
   settings.Open();
   EXPECT_TRUE(page.activeFlag());
   EXPECT_FALSE(startScreen.activeFlag());
@@ -79,7 +79,7 @@ TEST_F(Page, OpenShowsThePageInPlaceOfTheStartScreenAndCloseGivesItBack) {
   EXPECT_FALSE(settings.shown);
 }
 
-TEST_F(Page, OpenShowsWhatTheStoreHoldsNow) {
+TEST_F(SettingsRows, OpenShowsWhatTheStoreHoldsNow) {
   GameSettings other(engine.store());
   other.setRenderScale(60);
   other.setSteering(SteeringMethod::Keys);
@@ -88,7 +88,7 @@ TEST_F(Page, OpenShowsWhatTheStoreHoldsNow) {
   EXPECT_EQ(text(&SettingsPage::steeringText), "STEERING: KEYS / PAD");
 }
 
-TEST_F(Page, EachStepChangesItsSettingStoresItAndShowsIt) {
+TEST_F(SettingsRows, EachStepChangesItsSettingStoresItAndShowsIt) {
   const std::vector<Step> steps = {
       {"music down", [](SettingsPage& p) { p.StepMusic(-1); }, &SettingsPage::musicText,
        names::MusicVolumeKey},
@@ -133,7 +133,7 @@ TEST_F(Page, EachStepChangesItsSettingStoresItAndShowsIt) {
   EXPECT_TRUE(g.colourBlindHud());
 }
 
-TEST_F(Page, StepsHoldAtBothEndsOfEachRange) {
+TEST_F(SettingsRows, StepsHoldAtBothEndsOfEachRange) {
   struct Range {
     const char* name;
     std::function<void(SettingsPage&, int)> step;
@@ -164,7 +164,7 @@ TEST_F(Page, StepsHoldAtBothEndsOfEachRange) {
   EXPECT_EQ(g.renderScale(), GameSettings::MaxRenderScale);
 }
 
-TEST_F(Page, RepeatedStepsLandOnWholeStepsWithoutDrift) {
+TEST_F(SettingsRows, RepeatedStepsLandOnWholeStepsWithoutDrift) {
   for (int i = 0; i < 7; ++i) settings.StepMusic(-1);
   EXPECT_EQ(text(&SettingsPage::musicText), "MUSIC 30 %");
   for (int i = 0; i < 5; ++i) settings.StepMusic(1);
@@ -172,7 +172,7 @@ TEST_F(Page, RepeatedStepsLandOnWholeStepsWithoutDrift) {
   EXPECT_EQ(engine.store().getString(names::MusicVolumeKey), "0.8");
 }
 
-TEST_F(Page, SteeringCyclesThroughEveryMethodAndTiltTurnsOnMotionControl) {
+TEST_F(SettingsRows, SteeringCyclesThroughEveryMethodAndTiltTurnsOnMotionControl) {
   const std::vector<std::pair<std::string, bool>> cycle = {
       {"STEERING: TILT", true}, {"STEERING: KEYS / PAD", false}, {"STEERING: TOUCH", false}};
   for (const auto& [shown, tilt] : cycle) {
@@ -183,7 +183,7 @@ TEST_F(Page, SteeringCyclesThroughEveryMethodAndTiltTurnsOnMotionControl) {
   }
 }
 
-TEST_F(Page, TogglesGoBackOffOnASecondPress) {
+TEST_F(SettingsRows, TogglesGoBackOffOnASecondPress) {
   settings.ToggleSmoothing();
   settings.ToggleSmoothing();
   settings.ToggleColourBlindHud();
@@ -194,7 +194,7 @@ TEST_F(Page, TogglesGoBackOffOnASecondPress) {
   EXPECT_EQ(engine.store().getInt(names::ColourBlindHudKey, -1), 0);
 }
 
-TEST_F(Page, VolumeStepsReachTheAudioGroupsAtOnce) {
+TEST_F(SettingsRows, VolumeStepsReachTheAudioGroupsAtOnce) {
   settings.StepMusic(-1);
   settings.StepEffects(-1);
   settings.StepEffects(-1);
@@ -203,7 +203,7 @@ TEST_F(Page, VolumeStepsReachTheAudioGroupsAtOnce) {
   EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Effects), 0.8f);
 }
 
-TEST_F(Page, CalibrateStoresThePresentAttitudeAsNeutral) {
+TEST_F(SettingsRows, CalibrateStoresThePresentAttitudeAsNeutral) {
   tilt(0.3f);
   frames(1);
   settings.Calibrate();
