@@ -1,5 +1,7 @@
 #include "ui/Pausa.hpp"
 
+#include <algorithm>
+
 #include "ads/AdsController.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
@@ -159,6 +161,8 @@ void Pausa::guiPass() {
   if (Gui::pictureButton(r[1], currentMainMenu)) startRoutine(MainMenu());
   if (Gui::pictureButton(r[2], currentRetry)) startRoutine(RetryButton());
   if (Gui::event().kind != GuiEventKind::Repaint) return;
-  ButtonFocus::drawFrame(focus.index() < 3 ? r[focus.index()]
-                                           : UiCanvas::rectOf(*settingsButton->child(0)));
+  const UiButton* settings =
+      focus.index() == 3 ? settingsButton->getComponentInTree<UiButton>() : nullptr;
+  ButtonFocus::drawFrame(settings ? UiCanvas::rectOf(settings->sceneObject())
+                                  : r[std::min(focus.index(), 2)]);
 }
