@@ -43,4 +43,11 @@ math::Rect targetRect(math::Rect content, math::Vec2 screen, float controlSize, 
           fromBottom ? screen.y - offsetY - size.y : offsetY, size.x, size.y};
 }
 
+math::Rect hitRect(math::Rect drawn, float dpi) {
+  const float minimum = dpToPixels(MinTargetDp, dpi);
+  const float w = std::max(drawn.width, minimum), h = std::max(drawn.height, minimum);
+  if (w == drawn.width && h == drawn.height) return drawn;
+  return {drawn.x - (w - drawn.width) / 2, drawn.y - (h - drawn.height) / 2, w, h};
+}
+
 }  // namespace touch

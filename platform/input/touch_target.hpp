@@ -22,5 +22,8 @@ math::Vec2 targetSize(math::Vec2 content, float controlSize, float dpi);
 // (the other hand's controls lie beyond it). Growth to the minimum size is around the control's
 // middle and never held back. Kept on the screen; unchanged when no growth is needed.
 math::Rect targetRect(math::Rect content, math::Vec2 screen, float controlSize, float dpi);
+// The area a press on a button drawn at `drawn` counts in: each side at least MinTargetDp at
+// `dpi`, grown around the button's middle; the drawing itself keeps its size.
+math::Rect hitRect(math::Rect drawn, float dpi);
 
 }  // namespace touch

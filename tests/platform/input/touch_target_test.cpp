@@ -129,3 +129,27 @@ TEST(TouchTarget, TheFingertipMinimumWinsOverTheCentreLine) {
   EXPECT_FLOAT_EQ(r.x, 565) << "grown around its middle, across the centre line";
   EXPECT_FLOAT_EQ(r.y, 555);
 }
+
+TEST(TouchTarget, ButtonsPressAreaWidensEachShortSideAroundTheMiddle) {
+  struct Case {
+    math::Rect drawn;
+    float dpi;
+    math::Rect expected;
+  };
+  const Case cases[] = {
+      {{100, 100, 20, 20}, 160, {86, 86, 48, 48}},
+      {{100, 100, 200, 30}, 160, {100, 91, 200, 48}},
+      {{100, 100, 200, 30}, 400, {100, 55, 200, 120}},
+      {{100, 100, 200, 30}, 96, {100, 100, 200, 30}},
+      {{0, 0, 60, 60}, 400, {-30, -30, 120, 120}},
+      {{10, 10, 300, 100}, 400, {10, 0, 300, 120}},
+      {{10, 10, 300, 100}, 160, {10, 10, 300, 100}},
+  };
+  for (const Case& c : cases) {
+    const math::Rect got = touch::hitRect(c.drawn, c.dpi);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(got.width, c.expected.width, 1e-3f);
+    EXPECT_NEAR(got.height, c.expected.height, 1e-3f);
+  }
+}
