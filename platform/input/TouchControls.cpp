@@ -9,7 +9,7 @@ TouchControls& TouchControls::install(Engine& engine) {
   return static_cast<TouchControls&>(engine.addModule(std::make_unique<TouchControls>(engine)));
 }
 
-TouchControls::TouchControls(Engine& engine) : engine_(engine), screenDpi_(touch::DefaultDpi) {
+TouchControls::TouchControls(Engine& engine) : engine_(engine) {
   engine_.input.setVirtualKeyProvider([this](Key k) { return keyHeld(k); });
 }
 

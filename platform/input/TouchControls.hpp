@@ -32,12 +32,14 @@ class TouchControls : public EngineModule {
   // False while the keyboard or a gamepad drives: the controls neither draw nor hold keys.
   bool controlsShown() const;
 
-  // Scale of every control's content size; 1 by default, a value that is not positive gives 1.
+  // Scale of every control's content size; 1 by default.
   float controlSize() const { return controlSize_; }
+  // Sets controlSize from the next query or drawing on; a value that is not positive gives 1.
   void setControlSize(float scale);
-  // Screen density in dots per inch, for the controls' smallest size; touch::DefaultDpi until
-  // the window tells it, a value that is not positive gives the default.
+  // Screen density in dots per inch, for the smallest size of controls and buttons;
+  // touch::DefaultDpi until the window tells it.
   float screenDpi() const { return screenDpi_; }
+  // Sets screenDpi; a value that is not positive gives touch::DefaultDpi.
   void setScreenDpi(float dpi);
   // Makes `control` known to the kit (its creation step); the kit asks it from then on while
   // its object is active and it is enabled.
@@ -48,7 +50,7 @@ class TouchControls : public EngineModule {
  private:
   Engine& engine_;
   float controlSize_ = 1;
-  float screenDpi_;
+  float screenDpi_ = touch::DefaultDpi;
   // Every created control, so a key query walks a few controls instead of the scene tree.
   std::vector<TouchControl*> controls_;
 };
