@@ -188,6 +188,8 @@ int runInWindow(const RunOptions& options) {
   w.screenshotFile = options.screenshotFile;
   w.screenshotFrame = options.screenshotFrame;
   w.deviceInput = options.inputFile.empty();
+  w.renderer.renderScale =
+      static_cast<float>(GameSettings::storedRenderScale(engine.store())) / 100;
   w.title = "Turbo Rally";
   w.onEnd = [report](int) { printReport(report); };
   return runWindowed(engine, w);

@@ -11,6 +11,8 @@
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/input/TouchControls.hpp"
+#include "platform/render/Renderer.hpp"
 #include "platform/store/SavedStore.hpp"
 #include "race/Main.hpp"
 #include "race/names.hpp"
@@ -111,6 +113,11 @@ bool GameSettings::storedColourBlindHud(const SavedStore& store) {
   return readInt(store, names::ColourBlindHudKey, 0, 1, 0, false) == 1;
 }
 
+int32_t GameSettings::storedRenderScale(const SavedStore& store) {
+  return readInt(store, names::RenderScaleKey, MinRenderScale, MaxRenderScale, DefaultRenderScale,
+                 false);
+}
+
 GameSettings::GameSettings(SavedStore& store) : store_(store) {
   musicVolume_ = readFloat(store, names::MusicVolumeKey, 0, 1, DefaultVolume);
   effectsVolume_ = readFloat(store, names::EffectsVolumeKey, 0, 1, DefaultVolume);
@@ -189,6 +196,9 @@ void applySettings(const GameSettings& settings, Engine& engine) {
   tilt.setCutoffHz(settings.tiltSmoothing() ? TiltMapping::DefaultCutoffHz : 0);
   Main::motioncontrol = settings.steering() == SteeringMethod::Tilt;
   engine.input.tiltSteering = Main::motioncontrol;
+  TouchControls::install(engine).setControlSize(settings.controlSize());
+  if (auto* renderer = engine.module<Renderer>())
+    renderer->setRenderScale(static_cast<float>(settings.renderScale()) / 100);
 }
 
 void applyStoredSettings(Engine& engine) {

@@ -31,6 +31,9 @@ class GameSettings {
   // The colour-blind-safe HUD setting alone, for the HUD scripts' set-up; a damaged value reads
   // as off without a word, the start-up read having reported it once.
   static bool storedColourBlindHud(const SavedStore& store);
+  // The render scale alone, in percent, for the window's renderer made after the start-up read;
+  // a damaged value reads as the default without a word, as above.
+  static int32_t storedRenderScale(const SavedStore& store);
 
   // Reads every setting from `store`, which must outlive this object.
   explicit GameSettings(SavedStore& store);
@@ -70,8 +73,8 @@ class GameSettings {
 };
 
 // Puts the settings into effect where the game can: group gains of the audio system, the tilt
-// mapping of the input, and the race's tilt flag (Main::motioncontrol, on for tilt steering).
-// Render scale and control size are only stored so far.
+// mapping of the input, the race's tilt flag (Main::motioncontrol, on for tilt steering), the
+// size of the touch controls and the render scale of the renderer when there is one.
 void applySettings(const GameSettings& settings, Engine& engine);
 // Reads the store of `engine` and applies what it holds; run once at start-up.
 void applyStoredSettings(Engine& engine);

@@ -9,6 +9,8 @@
 #include "platform/gui/UiFocus.hpp"
 #include "platform/gui/UiImage.hpp"
 #include "platform/gui/UiText.hpp"
+#include "platform/input/TouchControls.hpp"
+#include "platform/input/touch_target.hpp"
 
 namespace {
 const bool registered = registerType<UiCanvas>("UiCanvas", [](TypeBuilder<UiCanvas>& t) {
@@ -106,13 +108,19 @@ void UiCanvas::guiPass() {
   }
 }
 
+math::Rect UiCanvas::pressArea(const Entry& entry) const {
+  if (!entry.button) return entry.rect;
+  const auto* kit = engine().module<TouchControls>();
+  return touch::hitRect(entry.rect, kit ? kit->screenDpi() : touch::DefaultDpi);
+}
+
 void UiCanvas::press(GuiEvent& event) {
   // Any pointer press means the player went back to touch: the key focus no longer shows.
   if (auto* focus = engine().module<UiFocus>()) focus->hide();
   if (event.used) return;
   auto parts = entries();
   for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-    if (!it->rect.contains(event.position)) continue;
+    if (!pressArea(*it).contains(event.position)) continue;
     if (it->button) {
       // A button that cannot be used still covers what lies under it.
       event.used = true;
@@ -136,7 +144,8 @@ void UiCanvas::release(GuiEvent& event) {
     if (entry.button != button) continue;
     if (event.used) return;
     event.used = true;
-    if (entry.rect.contains(event.position) && entry.button->interactable) entry.button->click();
+    if (pressArea(entry).contains(event.position) && entry.button->interactable)
+      entry.button->click();
     return;
   }
 }

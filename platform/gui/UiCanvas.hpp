@@ -6,7 +6,9 @@
 //
 // Draw order is hierarchy order: an object's own image, button picture and text, then its
 // children in order, so later objects lie on top. Presses go to the topmost button under the
-// pointer; an image with blocksPresses stops them from reaching what lies under it.
+// pointer; an image with blocksPresses stops them from reaching what lies under it. A button
+// drawn smaller than a fingertip takes presses over a fingertip-sized area round its middle
+// (touch::hitRect, at the touch-controls kit's screen density).
 //
 // The canvas is scaled so that its reference resolution fills the screen: the scale is
 // (W / refW)^(1 - m) * (H / refH)^m with m = matchWidthOrHeight (0 follows the width, 1 the
@@ -62,6 +64,8 @@ class UiCanvas : public Component {
  private:
   void collect(SceneObject& object, math::Rect parent, math::Color tint, float scale, bool root,
                std::vector<Entry>& out) const;
+  // Where a press counts for `entry`: its rectangle, widened to a fingertip for buttons.
+  math::Rect pressArea(const Entry& entry) const;
   void press(GuiEvent& event);
   void release(GuiEvent& event);
   void draw();

@@ -23,12 +23,19 @@ const bool registered =
 }  // namespace
 
 math::Rect TouchControl::screenRect() const {
-  if (sceneObject().getComponent<UiElement>()) return UiCanvas::rectOf(sceneObject());
-  math::Vec2 s = engine().screenSize();
-  return {rect.x * s.x, rect.y * s.y, rect.width * s.x, rect.height * s.y};
+  const math::Vec2 s = engine().screenSize();
+  const math::Rect content =
+      sceneObject().getComponent<UiElement>()
+          ? UiCanvas::rectOf(sceneObject())
+          : math::Rect{rect.x * s.x, rect.y * s.y, rect.width * s.x, rect.height * s.y};
+  const TouchControls* kit = engine().module<TouchControls>();
+  if (!kit) return content;
+  return touch::targetRect(content, s, kit->controlSize(), kit->screenDpi());
 }
 
 bool TouchControl::held() const {
+  const TouchControls* kit = engine().module<TouchControls>();
+  if (kit && !kit->controlsShown()) return false;
   math::Rect r = screenRect();
   const Input& input = engine().input;
   for (const Touch& t : input.touches())
@@ -47,6 +54,7 @@ void TouchControl::beforeDestroy() {
 void TouchControl::guiPass() {
   engine().setGuiDepth(guiDepth);
   if (engine().guiEvent().kind != GuiEventKind::Repaint) return;
+  if (const auto* kit = engine().module<TouchControls>(); kit && !kit->controlsShown()) return;
   bool isHeld = held();
   auto shown = isHeld && heldPicture ? heldPicture : picture;
   if (!shown) return;

@@ -18,6 +18,7 @@ TouchControls::~TouchControls() {
 }
 
 std::optional<bool> TouchControls::keyHeld(Key k) const {
+  if (!controlsShown()) return std::nullopt;
   bool handled = false;
   for (TouchControl* control : controls_) {
     if (!control->enabled() || control->key != k || !control->sceneObject().activeInTree())
@@ -26,6 +27,18 @@ std::optional<bool> TouchControls::keyHeld(Key k) const {
     if (control->held()) return true;
   }
   return handled ? std::optional<bool>(false) : std::nullopt;
+}
+
+bool TouchControls::controlsShown() const {
+  return engine_.input.arbiter.touchControlsVisible();
+}
+
+void TouchControls::setControlSize(float scale) {
+  controlSize_ = scale > 0 ? scale : 1;
+}
+
+void TouchControls::setScreenDpi(float dpi) {
+  screenDpi_ = dpi > 0 ? dpi : touch::DefaultDpi;
 }
 
 void TouchControls::addControl(TouchControl& control) {

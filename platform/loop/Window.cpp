@@ -12,6 +12,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/SdlInput.hpp"
+#include "platform/input/TouchControls.hpp"
 #include "platform/loop/Application.hpp"
 
 // PNG writing lives in this file only; static functions keep stb's symbols to itself.
@@ -156,6 +157,10 @@ int runWindowed(Engine& engine, const WindowOptions& options) {
     SDL_Quit();
     return 1;
   }
+  // The touch controls' smallest size follows the density of the screen the window opens on.
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->handle()), &dpi, nullptr, nullptr) == 0)
+    TouchControls::install(engine).setScreenDpi(dpi);
   RendererOptions rendererOptions = options.renderer;
   rendererOptions.glsles = window->es();
   auto& renderer =

@@ -21,6 +21,7 @@
 #include "platform/render/RenderSettings.hpp"
 #include "platform/render/ShaderCatalog.hpp"
 #include "platform/render/ShaderProgram.hpp"
+#include "platform/render/render_scale.hpp"
 #include "platform/render/renderer_internal.hpp"
 
 namespace {
@@ -101,6 +102,11 @@ struct Renderer::Impl {
   GLuint cubeFbo = 0, cubeDepth = 0;
   int cubeDepthSize = 0;
 
+  float renderScale = 1;
+  // The cameras' target below render scale 1, made on first use and remade when its size changes.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  render::PixelSize sceneSize;
+
   // Per-pass bookkeeping of what the GL state already holds.
   uint64_t passNumber = 0;
   std::vector<uint64_t> programPass;  // Pass in which each program last got its view uniforms.
@@ -113,6 +119,7 @@ struct Renderer::Impl {
         programs(compileCatalog(o.glsles)),
         overlay(o.glsles),
         debugLines(o.glsles) {
+    renderScale = render::clampRenderScale(o.renderScale);
     programPass.assign(programs.size(), 0);
     for (const auto& p : programs)
       if (!p->ok()) errors.push_back(p->error());
@@ -135,6 +142,12 @@ struct Renderer::Impl {
   }
 
   void destroyCubeTarget();
+  void destroySceneTarget();
+  // Binds the cameras' offscreen target of `size`, making it when needed; false (and the
+  // window's framebuffer left bound) when the driver cannot render into it.
+  bool bindSceneTarget(render::PixelSize size);
+  void drawCameras(const SceneContents& scene, int width, int height, View& first,
+                   const View*& firstView);
   SceneContents gather() const;
   void drawView(const SceneContents& scene, const View& view);
   void drawItem(const DrawItem& item, const SceneContents& scene, const View& view);
@@ -145,6 +158,43 @@ struct Renderer::Impl {
 void Renderer::Impl::destroyCubeTarget() {
   if (cubeFbo) glDeleteFramebuffers(1, &cubeFbo);
   if (cubeDepth) glDeleteRenderbuffers(1, &cubeDepth);
+}
+
+void Renderer::Impl::destroySceneTarget() {
+  if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+  if (sceneColor) glDeleteTextures(1, &sceneColor);
+  if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+  sceneFbo = sceneColor = sceneDepth = 0;
+  sceneSize = {};
+}
+
+bool Renderer::Impl::bindSceneTarget(render::PixelSize size) {
+  if (sceneFbo && sceneSize == size) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    return true;
+  }
+  destroySceneTarget();
+  glGenFramebuffers(1, &sceneFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glGenTextures(1, &sceneColor);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+  glGenRenderbuffers(1, &sceneDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.width, size.height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+  sceneSize = size;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  logError("renderer", "cannot render the cameras into a " + std::to_string(size.width) + "x" +
+                           std::to_string(size.height) + " target; drawing at full size");
+  destroySceneTarget();
+  renderScale = 1;
+  return false;
 }
 
 SceneContents Renderer::Impl::gather() const {
@@ -366,13 +416,66 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
   stats.triangles += item.gpu->indexCount / 3;
 }
 
+void Renderer::Impl::drawCameras(const SceneContents& scene, int width, int height, View& first,
+                                 const View*& firstView) {
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  // A first camera that clears the whole screen to its colour leaves nothing of this clear.
+  const auto drawn = std::find_if(scene.cameras.begin(), scene.cameras.end(), [&](Camera* c) {
+    return static_cast<int>(c->viewport.width * width) > 0 &&
+           static_cast<int>(c->viewport.height * height) > 0;
+  });
+  const bool firstClearsScreen = drawn != scene.cameras.end() &&
+                                 (*drawn)->clearFlags == CameraClear::SolidColor &&
+                                 (*drawn)->viewport.x <= 0 && (*drawn)->viewport.y <= 0 &&
+                                 (*drawn)->viewport.x + (*drawn)->viewport.width >= 1 &&
+                                 (*drawn)->viewport.y + (*drawn)->viewport.height >= 1;
+  if (!firstClearsScreen) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  for (Camera* cam : scene.cameras) {
+    const math::Rect vp = cam->viewport;
+    const int x = static_cast<int>(vp.x * width), y = static_cast<int>(vp.y * height);
+    const int w = static_cast<int>(vp.width * width), h = static_cast<int>(vp.height * height);
+    if (w <= 0 || h <= 0) continue;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    const math::Color bg = cam->backgroundColor;
+    glDepthMask(GL_TRUE);
+    if (cam->clearFlags == CameraClear::SolidColor) {
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (cam->clearFlags == CameraClear::DepthOnly) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    View view;
+    view.viewProj = cam->projectionMatrix(static_cast<float>(w) / h) * cam->viewMatrix();
+    view.eye = cam->sceneObject().position();
+    view.rotation = cam->sceneObject().rotation();
+    view.cullingMask = cam->cullingMask;
+    drawView(scene, view);
+    ++stats.cameras;
+    if (!firstView) {
+      first = view;
+      firstView = &first;
+    }
+  }
+}
+
 // ---- Renderer ---------------------------------------------------------------------------
 
 Renderer::Renderer(Engine& engine, RendererOptions options)
     : impl_(std::make_unique<Impl>(engine, options)) {}
 
 Renderer::~Renderer() {
-  if (impl_->alive) impl_->destroyCubeTarget();
+  if (!impl_->alive) return;
+  impl_->destroyCubeTarget();
+  impl_->destroySceneTarget();
 }
 
 void Renderer::contextLost() {
@@ -389,6 +492,12 @@ bool Renderer::frameTimeVisible() const {
 }
 void Renderer::setFrameTimeVisible(bool visible) {
   impl_->showFrameTime = visible;
+}
+float Renderer::renderScale() const {
+  return impl_->renderScale;
+}
+void Renderer::setRenderScale(float fraction) {
+  impl_->renderScale = render::clampRenderScale(fraction);
 }
 bool Renderer::debugLinesVisible() const {
   return impl_->showDebugLines;
@@ -425,54 +534,20 @@ void Renderer::render(int width, int height) {
   s.cache.collectGarbage();
   const SceneContents scene = s.gather();
 
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  // A first camera that clears the whole screen to its colour leaves nothing of this clear.
-  const auto drawn = std::find_if(scene.cameras.begin(), scene.cameras.end(), [&](Camera* c) {
-    return static_cast<int>(c->viewport.width * width) > 0 &&
-           static_cast<int>(c->viewport.height * height) > 0;
-  });
-  const bool firstClearsScreen = drawn != scene.cameras.end() &&
-                                 (*drawn)->clearFlags == CameraClear::SolidColor &&
-                                 (*drawn)->viewport.x <= 0 && (*drawn)->viewport.y <= 0 &&
-                                 (*drawn)->viewport.x + (*drawn)->viewport.width >= 1 &&
-                                 (*drawn)->viewport.y + (*drawn)->viewport.height >= 1;
-  if (!firstClearsScreen) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-
   const View* firstView = nullptr;
   View first;
-  for (Camera* cam : scene.cameras) {
-    const math::Rect vp = cam->viewport;
-    const int x = static_cast<int>(vp.x * width), y = static_cast<int>(vp.y * height);
-    const int w = static_cast<int>(vp.width * width), h = static_cast<int>(vp.height * height);
-    if (w <= 0 || h <= 0) continue;
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    const math::Color bg = cam->backgroundColor;
-    glDepthMask(GL_TRUE);
-    if (cam->clearFlags == CameraClear::SolidColor) {
-      glClearColor(bg.r, bg.g, bg.b, bg.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (cam->clearFlags == CameraClear::DepthOnly) {
-      glClear(GL_DEPTH_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    View view;
-    view.viewProj = cam->projectionMatrix(static_cast<float>(w) / h) * cam->viewMatrix();
-    view.eye = cam->sceneObject().position();
-    view.rotation = cam->sceneObject().rotation();
-    view.cullingMask = cam->cullingMask;
-    s.drawView(scene, view);
-    ++s.stats.cameras;
-    if (!firstView) {
-      first = view;
-      firstView = &first;
-    }
+  const render::PixelSize target = render::scaledViewport(width, height, s.renderScale);
+  GLint window = 0;
+  if (s.renderScale < 1) glGetIntegerv(GL_FRAMEBUFFER_BINDING, &window);
+  if (s.renderScale < 1 && s.bindSceneTarget(target)) {
+    s.drawCameras(scene, target.width, target.height, first, firstView);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(window));
+    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(window));
+  } else {
+    s.drawCameras(scene, width, height, first, firstView);
   }
 
   glViewport(0, 0, width, height);

@@ -13,9 +13,11 @@
 // at the end of the frame, after the GUI pass:
 //   1. every enabled camera on an active object, lowest depth first: clear, then the mesh
 //      renderers and particle emitters on layers it sees, opaque draw classes first (grouped
-//      by shader and material), then transparent ones from back to front;
+//      by shader and material), then transparent ones from back to front; below render scale
+//      1 into an offscreen target of that fraction of the screen, then stretched over the
+//      screen with linear filtering;
 //   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
-//      order over the whole screen;
+//      order over the whole screen at its full resolution;
 //   3. the developer views: F3 the frame-time graph, F4 the wire frames that engine modules
 //      list through collectDebugLines (collider shapes), seen through the first camera and
 //      drawn through everything.
@@ -35,8 +37,9 @@
 struct Cubemap;
 
 struct RendererOptions {
-  float anisotropy = 0;  // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
-  bool glsles = false;   // Compile the shaders as GLSL ES 3.0 (mobile contexts).
+  float anisotropy = 0;   // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
+  bool glsles = false;    // Compile the shaders as GLSL ES 3.0 (mobile contexts).
+  float renderScale = 1;  // Fraction of the screen size the cameras draw at, 0.5..1.
 };
 
 // What the latest render() drew.
@@ -72,6 +75,10 @@ class Renderer : public EngineModule {
   // The frame-time view (F3).
   bool frameTimeVisible() const;
   void setFrameTimeVisible(bool visible);
+  // Fraction of the screen size the cameras draw at, 0.5..1; the overlay is always sharp.
+  float renderScale() const;
+  // Sets renderScale, clamped to 0.5..1; takes effect from the next frame.
+  void setRenderScale(float fraction);
   // The debug wire frames (F4).
   bool debugLinesVisible() const;
   void setDebugLinesVisible(bool visible);

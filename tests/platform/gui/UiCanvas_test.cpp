@@ -18,6 +18,7 @@
 #include "platform/gui/UiElement.hpp"
 #include "platform/gui/UiImage.hpp"
 #include "platform/gui/UiText.hpp"
+#include "platform/input/TouchControls.hpp"
 
 namespace {
 
@@ -231,6 +232,43 @@ TEST_F(UiTest, APressCountsOnlyWhenItStartsAndEndsOnTheButton) {
   engine.queueGuiEvent(GuiEvent{GuiEventKind::MouseUp, {150, 150}, 0, false});
   frame();
   EXPECT_EQ(presses, 0);
+}
+
+TEST_F(UiTest, ASmallButtonTakesPressesOverAFingertipButIsDrawnAtItsSize) {
+  auto& button = add("Tiny", nullptr, {100, 100}, {20, 20}).addComponent<UiButton>();
+  int presses = 0;
+  button.addListener([&] { ++presses; });
+  struct Case {
+    float dpi;  // 0: no touch-controls kit, the default density.
+    math::Vec2 at;
+    bool counts;
+  };
+  const Case cases[] = {
+      // 48 pixels at 160 dpi: x and y 86..134.
+      {0, {110, 110}, true},
+      {0, {95, 95}, true},
+      {0, {133, 133}, true},
+      {0, {85, 110}, false},
+      {0, {110, 135}, false},
+      // 120 pixels at 400 dpi: 50..170.
+      {400, {55, 165}, true},
+      {400, {45, 110}, false},
+      // 28.8 pixels at 96 dpi: 95.6..124.4.
+      {96, {96, 110}, true},
+      {96, {95, 110}, false},
+  };
+  for (const Case& c : cases) {
+    if (c.dpi > 0) TouchControls::install(engine).setScreenDpi(c.dpi);
+    frame();
+    const int before = presses;
+    click(c.at);
+    EXPECT_EQ(presses - before, c.counts ? 1 : 0)
+        << c.dpi << " dpi at " << c.at.x << ", " << c.at.y;
+  }
+  button.normalPicture = std::make_shared<Texture>();
+  frame();
+  ASSERT_FALSE(quads().empty());
+  EXPECT_EQ(quads().back().rect, (math::Rect{100, 100, 20, 20}));
 }
 
 TEST_F(UiTest, ANonInteractableButtonIgnoresPressesAndLooksDimmed) {

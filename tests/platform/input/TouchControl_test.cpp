@@ -162,3 +162,80 @@ TEST_F(TouchTest, TheKitLeavesTheInputWhenTheEngineGoes) {
   input({Key::Up});
   EXPECT_TRUE(survivor->virtualKeyHeld(Key::Up));
 }
+
+TEST_F(TouchTest, WhileKeysDriveTheControlsHideAndLeaveEveryKeyToTheKeyboard) {
+  TouchControl& control = addControl(Key::Left, LeftArea);
+  control.picture = picture("rest");
+  TouchControls& kit = TouchControls::install(engine);
+  struct Case {
+    const char* what;
+    InputDevice driving;
+    std::vector<Key> keys;
+    std::vector<Touch> touches;
+    bool shown, left, drawn;
+  };
+  const Case cases[] = {
+      {"keyboard, Left held", InputDevice::Keyboard, {Key::Left}, {}, false, true, false},
+      {"keyboard, finger on it",
+       InputDevice::Keyboard,
+       {},
+       {Touch{1, OnLeft}},
+       false,
+       false,
+       false},
+      {"gamepad, finger on it", InputDevice::Gamepad, {}, {Touch{1, OnLeft}}, false, false, false},
+      {"touch, finger on it", InputDevice::Touch, {}, {Touch{1, OnLeft}}, true, true, true},
+      {"touch, Left held", InputDevice::Touch, {Key::Left}, {}, true, false, true},
+      {"tilt, nothing", InputDevice::Tilt, {}, {}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    engine.input.arbiter.noteUse(c.driving);
+    input(c.keys, c.touches);
+    EXPECT_EQ(kit.controlsShown(), c.shown) << c.what;
+    EXPECT_EQ(held(Key::Left), c.left) << c.what;
+    EXPECT_EQ(control.held(), c.shown && !c.touches.empty()) << c.what;
+    engine.step(1.0f / 60);
+    EXPECT_EQ(engine.overlay().quads().size(), c.drawn ? 1u : 0u) << c.what;
+  }
+}
+
+TEST_F(TouchTest, AKeyGoingDownHidesTheControlsAndATouchBringsThemBack) {
+  TouchControl& control = addControl(Key::Left, LeftArea);
+  engine.input.setSource(std::make_unique<ScriptedInput>(
+      std::vector<ScriptedInput::Span>{{2, 4, {Key::Left}},
+                                       {8, 9, {}, std::nullopt, math::Vec2{0.05f, 0.7f}}},
+      &engine));
+  std::vector<bool> shown, pressed;
+  for (int frame = 0; frame < 10; ++frame) {
+    engine.step(1.0f / 60);
+    shown.push_back(TouchControls::install(engine).controlsShown());
+    pressed.push_back(held(Key::Left));
+  }
+  EXPECT_EQ(shown,
+            (std::vector<bool>{true, true, false, false, false, false, false, false, true, true}));
+  // The key itself still steers while the controls are hidden; the tap presses the control.
+  EXPECT_EQ(pressed,
+            (std::vector<bool>{false, false, true, true, true, false, false, false, true, true}));
+  EXPECT_TRUE(control.held());
+}
+
+TEST_F(TouchTest, TheControlSizeAndTheScreenDensityGrowTheControls) {
+  TouchControl& control = addControl(Key::Left, LeftArea);
+  TouchControls& kit = TouchControls::install(engine);
+  EXPECT_EQ(control.screenRect(), (math::Rect{0, 360, 128, 360})) << "size 1 at 160 dpi";
+  // Size 2 grows it from the bottom-left corner: a finger beside it now presses it.
+  kit.setControlSize(2);
+  EXPECT_EQ(control.screenRect(), (math::Rect{0, 0, 256, 720}));
+  input({}, {Touch{1, {200, 100}}});
+  EXPECT_TRUE(held(Key::Left));
+  // A thin strip is widened to a fingertip on a dense screen.
+  kit.setControlSize(1);
+  control.rect = {0, 0.9f, 0.01f, 0.1f};  // 12.8 x 72 pixels.
+  kit.setScreenDpi(400);
+  EXPECT_FLOAT_EQ(control.screenRect().width, 120);
+  EXPECT_FLOAT_EQ(control.screenRect().height, 675);
+  kit.setScreenDpi(0);
+  EXPECT_FLOAT_EQ(kit.screenDpi(), touch::DefaultDpi) << "unknown density";
+  kit.setControlSize(-1);
+  EXPECT_FLOAT_EQ(kit.controlSize(), 1);
+}

@@ -349,3 +349,42 @@ TEST(RendererScreenshot, ShadersAlsoBuildAsGlslEs) {
   for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
   EXPECT_EQ(renderer->stats().cameras, 2);
 }
+
+TEST(RendererScreenshot, AtHalfRenderScaleTheSceneIsStretchedAndTheOverlayStaysSharp) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  auto shoot = [](float renderScale, const char* name) {
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(file);
+    Engine engine;
+    engine.random.seed(3);
+    buildScene(engine);
+    WindowOptions options;
+    options.renderer.renderScale = renderScale;
+    options.fixedDeltaTime = 1 / 60.0f;
+    options.vsync = false;
+    options.screenshotFile = file;
+    options.screenshotFrame = 5;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    EXPECT_FLOAT_EQ(engine.module<Renderer>()->renderScale(), renderScale);
+    return Texture::load(file);
+  };
+  const auto full = shoot(1, "racer_render_full.png");
+  const auto half = shoot(0.5f, "racer_render_half.png");
+  ASSERT_EQ(half->width, full->width);
+  ASSERT_EQ(half->height, full->height);
+
+  // The overlay is drawn at the window's own resolution: the button and its one-font-pixel
+  // label are the same pixels at both scales.
+  for (int y = static_cast<int>(Button.y); y < static_cast<int>(Button.y + Button.height); ++y)
+    for (int x = static_cast<int>(Button.x); x < static_cast<int>(Button.x + Button.width); ++x)
+      ASSERT_EQ(half->pixel(x, y), full->pixel(x, y)) << x << ", " << y;
+  // The scene still fills the window (sky at the top, no black border at the far corner) but
+  // is softer: most of its edge pixels differ from the full-resolution picture.
+  EXPECT_TRUE(near(half->pixel(half->width / 2, 5), Sky, 0.02f));
+  EXPECT_FALSE(near(half->pixel(half->width - 1, 0), Color::black(), 0.05f));
+  int differing = 0;
+  for (int y = 0; y < static_cast<int>(Button.y) - 10; ++y)
+    for (int x = 0; x < half->width; ++x)
+      if (!near(half->pixel(x, y), full->pixel(x, y), 0.02f)) ++differing;
+  EXPECT_GT(differing, 1000);
+}
