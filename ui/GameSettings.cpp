@@ -127,7 +127,7 @@ GameSettings::GameSettings(SavedStore& store) : store_(store) {
   tiltSensitivity_ = readFloat(store, names::TiltSensitivityKey, MinTiltSensitivity,
                                MaxTiltSensitivity, DefaultTiltSensitivity);
   tiltCalibration_ = readVec3(store, names::TiltCalibrationKey, MaxCalibration);
-  tiltSmoothing_ = readInt(store, names::TiltSmoothingKey, 0, 1, 0) == 1;
+  tiltSmoothing_ = readInt(store, names::TiltSmoothingKey, 0, 1, 1) == 1;
   controlSize_ =
       readFloat(store, names::ControlSizeKey, MinControlSize, MaxControlSize, DefaultControlSize);
   renderScale_ =

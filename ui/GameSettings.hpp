@@ -66,7 +66,7 @@ class GameSettings {
   SteeringMethod steering_ = DefaultSteering;
   float tiltSensitivity_ = DefaultTiltSensitivity;
   math::Vec3 tiltCalibration_{0, 0, 0};
-  bool tiltSmoothing_ = false;
+  bool tiltSmoothing_ = true;
   float controlSize_ = DefaultControlSize;
   int32_t renderScale_ = DefaultRenderScale;
   bool colourBlindHud_ = false;

@@ -85,7 +85,7 @@ const std::vector<std::pair<std::string, std::string>> Changed = {
     {"Effects/Value", "EFFECTS 90 %"},
     {"Steering", "STEERING: TILT"},
     {"TiltSensitivity/Value", "TILT SENSITIVITY 1.1"},
-    {"TiltSmoothing", "TILT SMOOTHING: ON"},
+    {"TiltSmoothing", "TILT SMOOTHING: OFF"},
     {"ControlSize/Value", "CONTROL SIZE 110 %"},
     {"RenderScale/Value", "RENDER SCALE 95 %"},
     {"ColourBlindHud", "COLOUR-BLIND HUD: ON"}};
@@ -115,7 +115,7 @@ TEST(SettingsPageRun, TapsChangeEverySettingAndASecondRunFindsThemKept) {
     EXPECT_FLOAT_EQ(stored.effectsVolume(), 0.9f);
     EXPECT_EQ(stored.steering(), SteeringMethod::Tilt);
     EXPECT_FLOAT_EQ(stored.tiltSensitivity(), 1.1f);
-    EXPECT_TRUE(stored.tiltSmoothing());
+    EXPECT_FALSE(stored.tiltSmoothing());
     EXPECT_FLOAT_EQ(stored.controlSize(), 1.1f);
     EXPECT_EQ(stored.renderScale(), 95);
     EXPECT_TRUE(stored.colourBlindHud());

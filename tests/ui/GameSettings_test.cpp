@@ -41,7 +41,7 @@ void expectDefaults(const GameSettings& s) {
   EXPECT_EQ(s.steering(), SteeringMethod::Touch);
   EXPECT_EQ(s.tiltSensitivity(), 1);
   EXPECT_EQ(s.tiltCalibration(), (math::Vec3{0, 0, 0}));
-  EXPECT_FALSE(s.tiltSmoothing());
+  EXPECT_TRUE(s.tiltSmoothing());
   EXPECT_EQ(s.controlSize(), 1);
   EXPECT_EQ(s.renderScale(), 100);
   EXPECT_FALSE(s.colourBlindHud());
@@ -80,8 +80,8 @@ TEST_F(Settings, EachChangeIsStoredAtOnceAndReadBackByTheNextStart) {
        [](const GameSettings& s) {
          return s.tiltCalibration() == math::Vec3{0.1f, -0.3f, 1e-7f};
        }},
-      {names::TiltSmoothingKey, [](GameSettings& s) { s.setTiltSmoothing(true); },
-       [](const GameSettings& s) { return s.tiltSmoothing(); }},
+      {names::TiltSmoothingKey, [](GameSettings& s) { s.setTiltSmoothing(false); },
+       [](const GameSettings& s) { return !s.tiltSmoothing(); }},
       {names::ControlSizeKey, [](GameSettings& s) { s.setControlSize(1.45f); },
        [](const GameSettings& s) { return s.controlSize() == 1.45f; }},
       {names::RenderScaleKey, [](GameSettings& s) { s.setRenderScale(65); },

@@ -61,7 +61,7 @@ TEST_F(SettingsRows, StartsWithTheDefaultsShownOnAFreshStore) {
       {&SettingsPage::effectsText, "EFFECTS 100 %"},
       {&SettingsPage::steeringText, "STEERING: TOUCH"},
       {&SettingsPage::sensitivityText, "TILT SENSITIVITY 1.0"},
-      {&SettingsPage::smoothingText, "TILT SMOOTHING: OFF"},
+      {&SettingsPage::smoothingText, "TILT SMOOTHING: ON"},
       {&SettingsPage::controlSizeText, "CONTROL SIZE 100 %"},
       {&SettingsPage::renderScaleText, "RENDER SCALE 100 %"},
       {&SettingsPage::colourBlindText, "COLOUR-BLIND HUD: OFF"}};
@@ -108,7 +108,7 @@ TEST_F(SettingsRows, EachStepChangesItsSettingStoresItAndShowsIt) {
        &SettingsPage::colourBlindText, names::ColourBlindHudKey}};
   const std::vector<std::string> after = {
       "MUSIC 90 %",        "EFFECTS 90 %",   "TILT SENSITIVITY 1.1", "CONTROL SIZE 110 %",
-      "RENDER SCALE 95 %", "STEERING: TILT", "TILT SMOOTHING: ON",   "COLOUR-BLIND HUD: ON"};
+      "RENDER SCALE 95 %", "STEERING: TILT", "TILT SMOOTHING: OFF",  "COLOUR-BLIND HUD: ON"};
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& s = steps[i];
     EXPECT_FALSE(engine.store().hasKey(s.key)) << s.name;
@@ -129,7 +129,7 @@ TEST_F(SettingsRows, EachStepChangesItsSettingStoresItAndShowsIt) {
   EXPECT_FLOAT_EQ(g.controlSize(), 1.1f);
   EXPECT_EQ(g.renderScale(), 95);
   EXPECT_EQ(g.steering(), SteeringMethod::Tilt);
-  EXPECT_TRUE(g.tiltSmoothing());
+  EXPECT_FALSE(g.tiltSmoothing());
   EXPECT_TRUE(g.colourBlindHud());
 }
 
@@ -183,14 +183,14 @@ TEST_F(SettingsRows, SteeringCyclesThroughEveryMethodAndTiltTurnsOnMotionControl
   }
 }
 
-TEST_F(SettingsRows, TogglesGoBackOffOnASecondPress) {
+TEST_F(SettingsRows, TogglesGoBackOnASecondPress) {
   settings.ToggleSmoothing();
   settings.ToggleSmoothing();
   settings.ToggleColourBlindHud();
   settings.ToggleColourBlindHud();
-  EXPECT_EQ(text(&SettingsPage::smoothingText), "TILT SMOOTHING: OFF");
+  EXPECT_EQ(text(&SettingsPage::smoothingText), "TILT SMOOTHING: ON");
   EXPECT_EQ(text(&SettingsPage::colourBlindText), "COLOUR-BLIND HUD: OFF");
-  EXPECT_EQ(engine.store().getInt(names::TiltSmoothingKey, -1), 0);
+  EXPECT_EQ(engine.store().getInt(names::TiltSmoothingKey, -1), 1);
   EXPECT_EQ(engine.store().getInt(names::ColourBlindHudKey, -1), 0);
 }
 
