@@ -13,46 +13,20 @@
 
 #include "platform/store/SavedStore.hpp"
 #include "race/names.hpp"
-#include "tests/app/run_racer.hpp"
+#include "tests/app/scripted_run.hpp"
 
 namespace {
 
 constexpr const char* Page = "/Menu:MainMenu.mn";
 constexpr const char* ControlChoice = "/Controls:seleccionarcontrol.menu";
 
-struct KeyRun {
-  RacerRun run;
-  std::vector<nlohmann::json> frames;
+using KeyRun = ScriptedRun;
+
+// A scratch folder with a fresh store; runs the game from its first scene with keys.
+struct KeyFolder : ScriptedRunFolder {
+  KeyFolder()
+      : ScriptedRunFolder("keys", "MainMenu.mn,seleccionarcontrol.menu,Main.motioncontrol") {}
 };
-
-// A scratch folder with a fresh store; runs the game from its first scene with `keys`.
-struct KeyFolder {
-  std::filesystem::path dir;
-  KeyFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "racer-keys-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~KeyFolder() { std::filesystem::remove_all(dir); }
-  std::string store() const { return (dir / "progress.db").string(); }
-
-  KeyRun run(const std::string& keys, int frames, const std::string& extra = "") const {
-    std::ofstream(dir / "input.txt") << keys;
-    KeyRun r;
-    r.run = runRacer(
-        "--headless --frames " + std::to_string(frames) + " --store " + store() + " --input " +
-        (dir / "input.txt").string() + " --trace " + (dir / "trace.txt").string() +
-        " --trace-fields MainMenu.mn,seleccionarcontrol.menu,Main.motioncontrol " + extra);
-    std::ifstream lines(dir / "trace.txt");
-    std::string line;
-    while (std::getline(lines, line)) r.frames.push_back(nlohmann::json::parse(line));
-    return r;
-  }
-};
-
-// "FRAME-FRAME KEY": one key down for one frame.
-std::string key(int frame, const char* name) {
-  return std::to_string(frame) + "-" + std::to_string(frame) + " " + name + "\n";
-}
 
 // The page shown at `frame`, or "" when the menu scene is gone.
 std::string pageAt(const KeyRun& r, size_t frame) {

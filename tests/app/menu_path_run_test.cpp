@@ -14,7 +14,7 @@
 
 #include "platform/store/SavedStore.hpp"
 #include "race/names.hpp"
-#include "tests/app/run_racer.hpp"
+#include "tests/app/scripted_run.hpp"
 
 namespace {
 
@@ -32,42 +32,14 @@ constexpr const char* Anywhere = "0.5 0.5";
 constexpr const char* Track2Button =
     "/Canvas/LevelSelection/Panels/Panel1/Track2:UiButton.interactable";
 
-struct MenuRun {
-  RacerRun run;
-  std::vector<nlohmann::json> frames;
-};
+using MenuRun = ScriptedRun;
 
 // A scratch folder for one test's store, input and trace.
-struct RunFolder {
-  std::filesystem::path dir;
-  RunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "racer-menu-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~RunFolder() { std::filesystem::remove_all(dir); }
-  std::string store() const { return (dir / "progress.db").string(); }
-
-  // Runs the game from its first scene for `frames` frames with `input`.
-  MenuRun run(const std::string& input, int frames, const std::string& extra = "") const {
-    std::ofstream(dir / "input.txt") << input;
-    MenuRun r;
-    r.run = runRacer("--headless --frames " + std::to_string(frames) + " --store " + store() +
-                     " --input " + (dir / "input.txt").string() + " --trace " +
-                     (dir / "trace.txt").string() +
-                     " --trace-fields "
-                     "MainMenu.mn,UiButton.interactable,LoadingScreen.loading,Main.motioncontrol " +
-                     extra);
-    std::ifstream lines(dir / "trace.txt");
-    std::string line;
-    while (std::getline(lines, line)) r.frames.push_back(nlohmann::json::parse(line));
-    return r;
-  }
+struct RunFolder : ScriptedRunFolder {
+  RunFolder()
+      : ScriptedRunFolder(
+            "menu", "MainMenu.mn,UiButton.interactable,LoadingScreen.loading,Main.motioncontrol") {}
 };
-
-// "FIRST-LAST tap X Y" for a one-frame tap.
-std::string tap(int frame, const char* where) {
-  return std::to_string(frame) + "-" + std::to_string(frame) + " tap " + where + "\n";
-}
 
 // Start screen, game mode, the first track and car selection.
 std::string toCarSelection() {

@@ -13,7 +13,7 @@
 
 #include "platform/store/SavedStore.hpp"
 #include "race/names.hpp"
-#include "tests/app/run_racer.hpp"
+#include "tests/app/scripted_run.hpp"
 #include "ui/GameSettings.hpp"
 
 namespace {
@@ -39,45 +39,15 @@ std::string row(const std::string& path) {
   return "/Settings/Page/" + path + ":UiText.text";
 }
 
-struct SettingsRun {
-  RacerRun run;
-  std::vector<nlohmann::json> frames;
-};
+using SettingsRun = ScriptedRun;
 
 // A scratch folder with one store kept across the runs of a test.
-struct SettingsFolder {
-  std::filesystem::path dir;
-  SettingsFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "racer-settings-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~SettingsFolder() { std::filesystem::remove_all(dir); }
-  std::string store() const { return (dir / "progress.db").string(); }
-
-  SettingsRun run(const std::string& input, int frames, const std::string& extra = "") const {
-    std::ofstream(dir / "input.txt") << input;
-    SettingsRun r;
-    r.run = runRacer("--headless --frames " + std::to_string(frames) + " --store " + store() +
-                     " --input " + (dir / "input.txt").string() + " --trace " +
-                     (dir / "trace.txt").string() +
-                     " --trace-fields UiText.text,SettingsPage.shown,MainMenu.mn,Pausa.paused,"
-                     "Main.motioncontrol " +
-                     extra);
-    std::ifstream lines(dir / "trace.txt");
-    std::string line;
-    while (std::getline(lines, line)) r.frames.push_back(nlohmann::json::parse(line));
-    return r;
-  }
+struct SettingsFolder : ScriptedRunFolder {
+  SettingsFolder()
+      : ScriptedRunFolder("settings",
+                          "UiText.text,SettingsPage.shown,MainMenu.mn,Pausa.paused,"
+                          "Main.motioncontrol") {}
 };
-
-// "FRAME-FRAME tap X Y" for a one-frame tap.
-std::string tap(int frame, const char* where) {
-  return std::to_string(frame) + "-" + std::to_string(frame) + " tap " + where + "\n";
-}
-std::string key(int frame, const char* name) {
-  return std::to_string(frame) + "-" + std::to_string(frame) + " " + name + "\n";
-}
 
 // The rows' texts after one press of each button of the page on a fresh store.
 const std::vector<std::pair<std::string, std::string>> Changed = {
