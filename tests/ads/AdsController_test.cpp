@@ -13,6 +13,7 @@
 #include "race/names.hpp"
 #include "tests/game_fixture.hpp"
 #include "tests/platform/content_dir.hpp"
+#include "tests/ui/car_page_fixture.hpp"
 #include "ui/CarSelection.hpp"
 
 namespace {
@@ -38,30 +39,8 @@ struct Ads : GameTest {
 };
 
 // The car-selection page with four vehicles, vehicle `shown` on display and locked.
-struct CarPage {
-  SceneObject& page;
-  CarSelection& selection;
-  SceneObject& start;
-  SceneObject& lock;
-  SceneObject& notice;
-
-  CarPage(Engine& e, int shown)
-      : page(e.createObject("CarSelection")),
-        selection(page.addComponent<CarSelection>()),
-        start(e.createObject("Start", &page)),
-        lock(e.createObject("Lock", &page)),
-        notice(e.createObject("NotAvailable", &page)) {
-    for (int i = 0; i < 4; ++i) {
-      SceneObject& car = e.createObject("Car" + std::to_string(i), &page);
-      car.setActive(i == shown);
-      selection.car.push_back(&car);
-    }
-    selection.btnStart = &start;
-    selection.lockMenu = &lock;
-    selection.NotAvailable = &notice;
-    notice.setActive(false);
-    start.setActive(false);
-  }
+struct LockedCarPage : CarPage {
+  LockedCarPage(Engine& e, int shown) : CarPage(e, 4, shown) { start.setActive(false); }
 };
 
 }  // namespace
@@ -144,13 +123,13 @@ TEST_F(Ads, NoAdsHidesBannersAndInterstitialsButNotRewardedVideos) {
   ads.HideBanner();
   EXPECT_FALSE(ads.banner()->visible());
 
-  CarPage page(engine, 1);
+  LockedCarPage page(engine, 1);
   ads.ShowRewardBasedVideo(page.page);
   EXPECT_EQ(sdk.fullScreenFormat(), AdFormat::RewardedVideo);
 }
 
 TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
-  CarPage page(engine, 3);
+  LockedCarPage page(engine, 3);
   frames(LoadFrames);
   ::testing::internal::CaptureStderr();
   ads.ShowRewardBasedVideo(page.page);
@@ -170,7 +149,7 @@ TEST_F(Ads, ARewardUnlocksTheVehicleShownAndShowsItsStartButton) {
 }
 
 TEST_F(Ads, NoVideoReadyShowsTheNoticeForASecondAndAsksForAnother) {
-  CarPage page(engine, 2);
+  LockedCarPage page(engine, 2);
   frames(1);
   ads.ShowRewardBasedVideo(page.page);
   EXPECT_FALSE(sdk.fullScreenAdShowing());
@@ -186,7 +165,7 @@ TEST_F(Ads, NoVideoReadyShowsTheNoticeForASecondAndAsksForAnother) {
 }
 
 TEST_F(Ads, APageLeftBehindIsNoLongerRewarded) {
-  auto page = std::make_unique<CarPage>(engine, 1);
+  auto page = std::make_unique<LockedCarPage>(engine, 1);
   frames(LoadFrames);
   ads.ShowRewardBasedVideo(page->page);
   engine.destroy(page->page);
@@ -195,7 +174,7 @@ TEST_F(Ads, APageLeftBehindIsNoLongerRewarded) {
   EXPECT_EQ(engine.store().getInt(names::unlockCar(1), -1), 0) << "as the page's visit left it";
 
   // A later page is remembered in its place.
-  CarPage next(engine, 2);
+  LockedCarPage next(engine, 2);
   frames(LoadFrames);
   ads.ShowRewardBasedVideo(next.page);
   frames(60 * 6);

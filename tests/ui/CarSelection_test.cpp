@@ -9,42 +9,11 @@
 #include "platform/gui/UiCanvas.hpp"
 #include "platform/gui/UiElement.hpp"
 #include "race/names.hpp"
+#include "tests/ui/car_page_fixture.hpp"
 #include "tests/ui/screen_fixture.hpp"
 #include "ui/MainMenu.hpp"
 
 namespace {
-
-// The car-selection page with `count` vehicles, the first shown, and its buttons.
-struct CarPage {
-  SceneObject& page;
-  CarSelection& selection;
-  SceneObject& start;
-  SceneObject& lock;
-  SceneObject& notice;
-
-  CarPage(Engine& e, int count)
-      : page(e.createObject("CarSelection")),
-        selection(page.addComponent<CarSelection>()),
-        start(e.createObject("Start", &page)),
-        lock(e.createObject("Lock", &page)),
-        notice(e.createObject("NotAvailable", &page)) {
-    for (int i = 0; i < count; ++i) {
-      SceneObject& car = e.createObject("Car" + std::to_string(i), &page);
-      car.setActive(i == 0);
-      selection.car.push_back(&car);
-    }
-    selection.btnStart = &start;
-    selection.lockMenu = &lock;
-    selection.NotAvailable = &notice;
-    notice.setActive(false);
-  }
-  // Which vehicle is shown, as "0100".
-  std::string shown() const {
-    std::string s;
-    for (SceneObject* c : selection.car) s += c->activeFlag() ? '1' : '0';
-    return s;
-  }
-};
 
 struct Cars : ScreenTest {
   std::vector<std::string> unlockLines() const {
