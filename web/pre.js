@@ -32,12 +32,19 @@
 
   // One copy to the browser's storage at a time; writes made during a copy get one more.
   var saving = false, again = false;
+  // A short timer chain runs while a copy is pending: the copy itself is browser storage work
+  // that a page with no other task to run does not wait for (headless Chromium with a virtual
+  // time budget would close the page, and lose the progress, the moment the race loop ends).
+  function holdWhileSaving() {
+    if (saving) setTimeout(holdWhileSaving, 1);
+  }
   Module['racerPersistStore'] = function () {
     if (saving) {
       again = true;
       return;
     }
     saving = true;
+    holdWhileSaving();
     FS.syncfs(false, function (err) {
       if (err) console.error('racer: the saved progress could not be written: ' + err);
       saving = false;
