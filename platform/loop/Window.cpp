@@ -14,6 +14,7 @@
 #include "platform/input/SdlInput.hpp"
 #include "platform/input/TouchControls.hpp"
 #include "platform/loop/Application.hpp"
+#include "platform/loop/window_start.hpp"
 
 // PNG writing lives in this file only; static functions keep stb's symbols to itself.
 #define STB_IMAGE_WRITE_STATIC
@@ -133,38 +134,51 @@ std::string displayProblem() {
   return {};
 }
 
-#ifndef __EMSCRIPTEN__
-int runWindowed(Engine& engine, const WindowOptions& options) {
+bool startWindowSystem(Engine& engine) {
   if (engine.module<Renderer>()) {
     logError("window", "this engine already ran in a window");
-    return 1;
+    return false;
   }
-  // Fingers and the mouse are read separately; SDL must not fake one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     logError("window", std::string("cannot start SDL: ") + SDL_GetError());
-    return 1;
+    return false;
   }
-  // Most desktops have no accelerometer; the input source then uses its mouse stand-in.
-  SDL_InitSubSystem(SDL_INIT_SENSOR);
+  return true;
+}
 
-  std::unique_ptr<Window> window;
+std::unique_ptr<Window> openWindow(const WindowOptions& options) {
   try {
-    window = std::make_unique<Window>(options);
+    return std::make_unique<Window>(options);
   } catch (const std::runtime_error& e) {
     logError("window", e.what());
     SDL_Quit();
-    return 1;
+    return nullptr;
   }
+}
+
+Renderer& attachRenderer(Engine& engine, const Window& window, const WindowOptions& options,
+                         float dpi) {
   // The touch controls' smallest size follows the density of the screen the window opens on.
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->handle()), &dpi, nullptr, nullptr) == 0)
-    TouchControls::install(engine).setScreenDpi(dpi);
+  if (dpi > 0) TouchControls::install(engine).setScreenDpi(dpi);
   RendererOptions rendererOptions = options.renderer;
-  rendererOptions.glsles = window->es();
-  auto& renderer =
-      static_cast<Renderer&>(engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
+  rendererOptions.glsles = window.es();
+  return static_cast<Renderer&>(
+      engine.addModule(std::make_unique<Renderer>(engine, rendererOptions)));
+}
+
+#ifndef __EMSCRIPTEN__
+int runWindowed(Engine& engine, const WindowOptions& options) {
+  if (!startWindowSystem(engine)) return 1;
+  // Most desktops have no accelerometer; the input source then uses its mouse stand-in.
+  SDL_InitSubSystem(SDL_INIT_SENSOR);
+  std::unique_ptr<Window> window = openWindow(options);
+  if (!window) return 1;
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window->handle()), &dpi, nullptr, nullptr) != 0)
+    dpi = 0;
+  Renderer& renderer = attachRenderer(engine, *window, options, dpi);
   SdlInput* input = nullptr;
   if (options.deviceInput) {
     auto source = std::make_unique<SdlInput>(engine, window->handle());

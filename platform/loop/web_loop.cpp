@@ -16,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/input/SdlInput.hpp"
 #include "platform/loop/Window.hpp"
+#include "platform/loop/window_start.hpp"
 
 namespace {
 
@@ -106,29 +107,16 @@ void frame(void* arg) {
 }  // namespace
 
 int runWindowed(Engine& engine, const WindowOptions& options) {
-  if (engine.module<Renderer>()) {
-    logError("window", "this engine already ran in a window");
-    return 1;
-  }
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    logError("window", std::string("cannot start SDL: ") + SDL_GetError());
-    return 1;
-  }
+  if (!startWindowSystem(engine)) return 1;
   // The loop outlives this call: the browser keeps calling frame() after it has returned.
   static std::unique_ptr<WebLoop> loop;
   loop = std::make_unique<WebLoop>(engine, options);
-  try {
-    loop->window = std::make_unique<Window>(options);
-  } catch (const std::runtime_error& e) {
-    logError("window", e.what());
-    SDL_Quit();
-    return 1;
-  }
-  RendererOptions rendererOptions = options.renderer;
-  rendererOptions.glsles = loop->window->es();
-  engine.addModule(std::make_unique<Renderer>(engine, rendererOptions));
+  loop->window = openWindow(options);
+  if (!loop->window) return 1;
+  // A page's pixel is about a phone's density-independent point (1/160 inch), so the
+  // screen's density in canvas pixels follows the page's pixel ratio.
+  attachRenderer(engine, *loop->window, options,
+                 160.0f * static_cast<float>(emscripten_get_device_pixel_ratio()));
   if (options.deviceInput) {
     auto source = std::make_unique<SdlInput>(engine, loop->window->handle());
     loop->input = source.get();
