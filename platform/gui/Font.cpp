@@ -4,6 +4,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,31 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(path.string() + ": cannot open the font file");
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t bigEndian(const std::vector<uint8_t>& d, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | d[at + i];
+  return v;
+}
+
+// stb_truetype reads wherever a font's tables say, without checking the file's length, so a
+// file cut short would be read past its end. Every table the directory at `offset` lists must
+// lie inside the file; empty when it does, otherwise what is wrong.
+std::string tableDirectoryProblem(const std::vector<uint8_t>& d, int offset) {
+  const size_t start = static_cast<size_t>(offset);
+  if (start + 12 > d.size()) return "the table directory is cut off";
+  const uint32_t tables = bigEndian(d, start + 4, 2);
+  if (start + 12 + 16 * size_t{tables} > d.size()) return "the table directory is cut off";
+  for (uint32_t i = 0; i < tables; ++i) {
+    const size_t record = start + 12 + 16 * size_t{i};
+    const uint64_t end = uint64_t{bigEndian(d, record + 8, 4)} + bigEndian(d, record + 12, 4);
+    if (end > d.size()) {
+      const std::string tag(reinterpret_cast<const char*>(&d[record]), 4);
+      return "table '" + tag + "' runs past the end of the file (cut short?)";
+    }
+  }
+  return {};
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
@@ -66,9 +92,16 @@ std::shared_ptr<Font> Font::load(const std::filesystem::path& regular,
   auto openFace = [](const std::filesystem::path& path) {
     auto face = std::make_unique<Face>();
     face->data = readFile(path);
-    // stb_truetype trusts its input; a file shorter than a font header is refused first.
-    int offset = face->data.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset))
+    // stb_truetype trusts its input; a file shorter than a font header (or a collection's
+    // header) is refused first.
+    const auto& d = face->data;
+    const bool collection = d.size() >= 4 && std::equal(d.begin(), d.begin() + 4, "ttcf");
+    int offset =
+        d.size() < (collection ? 16u : 12u) ? -1 : stbtt_GetFontOffsetForIndex(d.data(), 0);
+    if (offset < 0) throw ContentError(path.string() + ": not a TrueType font");
+    if (std::string problem = tableDirectoryProblem(face->data, offset); !problem.empty())
+      throw ContentError(path.string() + ": not a usable TrueType font: " + problem);
+    if (!stbtt_InitFont(&face->info, face->data.data(), offset))
       throw ContentError(path.string() + ": not a TrueType font");
     stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
     return face;

@@ -117,6 +117,32 @@ TEST(Font, LoadingSomethingThatIsNotAFontNamesTheFile) {
   EXPECT_THROW(Font::load("/no/such/font.ttf"), ContentError);
 }
 
+// A font file cut short (a broken download or copy) is refused with its name, or, when what is
+// left still holds every table the face needs, draws; it never reads past the file's end.
+TEST(Font, ATruncatedFontFileIsRefusedOrDrawsButNeverReadsPastItsEnd) {
+  auto regular = Font::findFile("DejaVuSans.ttf");
+  if (!regular) GTEST_SKIP() << "DejaVuSans.ttf not installed (package fonts-dejavu-core)";
+  std::ifstream in(*regular, std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto cut =
+      std::filesystem::temp_directory_path() / ("font_cut_" + std::to_string(getpid()) + ".ttf");
+  for (size_t length : {size_t{11}, size_t{12}, size_t{200}, size_t{4096}, whole.size() / 3,
+                        whole.size() / 2, whole.size() - 1}) {
+    std::ofstream(cut, std::ios::binary).write(whole.data(), std::streamsize(length));
+    try {
+      auto font = Font::load(cut);
+      TextRun run;
+      run.text = "Ag\u00e9";
+      TextLayout(*font, {run}, 0);
+      // Only the last byte may go unmissed: it can be a table's padding.
+      EXPECT_EQ(length, whole.size() - 1) << "a font cut to " << length << " bytes loaded";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(cut.filename().string()), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove(cut);
+}
+
 TEST(TextLayout, PlacesLinesByTheNineAnchors) {
   REQUIRE_FONT(font);
   std::vector<TextRun> runs{{"Mm", 20, math::Color::white(), false}};
