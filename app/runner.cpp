@@ -35,10 +35,6 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
       return false;
     }
   if (!options.storePath.empty()) engine.setStorePath(options.storePath);
-  if (options.track > 0) {
-    engine.store().setInt(names::Track, names::trackBit(options.track));
-    engine.store().setInt(names::TrackLog, options.track);
-  }
   try {
     SceneLoader& loader = engine.sceneLoader();
     loader.loadBuildList(Assets::contentRoot() / "build.json");
@@ -66,6 +62,12 @@ bool prepareEngine(Engine& engine, const RunOptions& options) {
       }
       engine.input.setSource(
           std::make_unique<ScriptedInput>(parseInputScript(text, options.inputFile)));
+    }
+    // The chosen track is written as its level button writes it, once the build list and the
+    // input script are known good and before the first scene's start-up steps read it.
+    if (options.track > 0) {
+      engine.store().setInt(names::Track, names::trackBit(options.track));
+      engine.store().setInt(names::TrackLog, options.track);
     }
     if (options.scene.empty())
       engine.loadScene(0);

@@ -165,7 +165,8 @@ TEST(HostileContent, FilesThatAreNoRegularFilesOrTooLargeAreRefusedUnread) {
        Race, "materials/asphalt.json: cannot read the file: a folder"},
       {"the input file linked to /dev/zero",
        [](const ContentCopy& c) { fs::create_symlink("/dev/zero", c.root / "input.txt"); },
-       Race + " --input {root}/input.txt", "cannot read the input file: a character device"},
+       Race + " --track 2 --input {root}/input.txt",
+       "cannot read the input file: a character device"},
       {"a prefab larger than 16 MiB",
        [](const ContentCopy& c) {
          std::ofstream(c / "prefabs/cars/bolt.json", std::ios::app)
