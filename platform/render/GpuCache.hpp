@@ -38,6 +38,8 @@ struct GpuMesh {
   uint64_t version = 0;               // Mesh::version these buffers hold.
   math::Vec3 center;                  // Object-space bounding sphere.
   float radius = 0;
+  bool flatNormals = false;  // Every triangle has one normal at all three corners (box faces,
+                             // flat ground), so its lighting is the same over all its pixels.
 };
 
 class GpuCache {
@@ -51,6 +53,9 @@ class GpuCache {
 
   // GL name of `t`, uploaded or refreshed as needed (null: a white pixel).
   GLuint texture(Texture* t);
+  // True when every pixel of `t` (null: the white pixel) is opaque white, which samples to
+  // exactly 1 with any filter; uploads `t` as texture() does.
+  bool isWhite(Texture* t);
   // GL name of `c` as a cube texture, uploaded as needed (null: black faces).
   GLuint cubemap(Cubemap* c);
   // GL name of the cube texture that renders go into: sized `size`, CPU faces not uploaded.

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -74,6 +75,7 @@ struct DrawItem {
   ParticleEmitter* emitter = nullptr;
   const GpuMesh* gpu = nullptr;
   math::Mat4 model;
+  unsigned variant = 0;  // shader_variant bits of the program that draws it.
   float distance = 0;    // From the eye, for back-to-front order.
   int materialRank = 0;  // Order of the material's first use in the scene, for sorting.
 };
@@ -87,7 +89,11 @@ bool seesLayer(uint32_t mask, int layer) {
 struct Renderer::Impl {
   Engine& engine;
   GpuCache cache;
-  std::vector<std::unique_ptr<ShaderProgram>> programs;  // Parallel to ShaderCatalog::all().
+  // Parallel to ShaderCatalog::all(), one slot per variant: the full shader (variant 0) is
+  // compiled up front, the others on their first draw.
+  std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>> programs;
+  bool glsles = false;
+  bool variants = true;
   ParticlePass particles;
   OverlayPass overlay;
   DebugLinePass debugLines;
@@ -109,20 +115,24 @@ struct Renderer::Impl {
 
   // Per-pass bookkeeping of what the GL state already holds.
   uint64_t passNumber = 0;
-  std::vector<uint64_t> programPass;  // Pass in which each program last got its view uniforms.
-  int boundProgram = -1;
+  // Pass in which each program (shader * shader_variant::Count + variant) last got its view
+  // uniforms.
+  std::vector<uint64_t> programPass;
+  int boundProgram = -1;  // Same numbering; -1 none.
   Material* boundMaterial = nullptr;
 
   Impl(Engine& e, RendererOptions o)
       : engine(e),
         cache(anisotropyLevel(o)),
         programs(compileCatalog(o.glsles)),
+        glsles(o.glsles),
+        variants(o.shaderVariants),
         overlay(o.glsles),
         debugLines(o.glsles) {
     renderScale = render::clampRenderScale(o.renderScale);
-    programPass.assign(programs.size(), 0);
+    programPass.assign(programs.size() * shader_variant::Count, 0);
     for (const auto& p : programs)
-      if (!p->ok()) errors.push_back(p->error());
+      if (!p[0]->ok()) errors.push_back(p[0]->error());
     for (const ShaderProgram* p : {&overlay.program(), &debugLines.program()})
       if (!p->ok()) errors.push_back(p->error());
     for (const auto& error : errors) logError("renderer", error);
@@ -133,12 +143,45 @@ struct Renderer::Impl {
     return o.anisotropy;
   }
 
-  static std::vector<std::unique_ptr<ShaderProgram>> compileCatalog(bool glsles) {
-    std::vector<std::unique_ptr<ShaderProgram>> out;
-    for (const auto& s : ShaderCatalog::all())
-      out.push_back(
-          std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, glsles));
+  static std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>>
+  compileCatalog(bool glsles) {
+    std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>> out;
+    for (const auto& s : ShaderCatalog::all()) {
+      out.emplace_back();
+      out.back()[0] =
+          std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, glsles);
+    }
     return out;
+  }
+
+  // The program of `shader` in `variant`, compiled on first use; the full shader when the
+  // variant does not build (its error is logged once).
+  ShaderProgram& program(int shader, unsigned variant) {
+    auto& slots = programs[shader];
+    auto& slot = slots[variant];
+    if (!slot) {
+      const ShaderInfo& info = ShaderCatalog::all()[shader];
+      slot = std::make_unique<ShaderProgram>(
+          info.name + " variant " + std::to_string(variant),
+          ShaderCatalog::variantBody(info.vertexSource, variant),
+          ShaderCatalog::variantBody(info.fragmentSource, variant), glsles);
+      if (!slot->ok()) {
+        errors.push_back(slot->error());
+        logError("renderer", slot->error());
+      }
+    }
+    return slot->ok() ? *slot : *slots[0];
+  }
+  // Variant bits for drawing with `material` (`flatNormals`: of the mesh) in a scene whose
+  // fog is `fogOn`.
+  unsigned variantFor(const Material& material, bool flatNormals, bool fogOn) {
+    if (!variants) return 0;
+    const ShaderInfo& info = material.shaderInfo();
+    unsigned v = fogOn ? 0 : shader_variant::NoFog;
+    if (info.lit && flatNormals) v |= shader_variant::FlatLighting;
+    if (info.property("_MainTex") && cache.isWhite(material.getTexture("_MainTex").get()))
+      v |= shader_variant::WhiteMainTex;
+    return v;
   }
 
   void destroyCubeTarget();
@@ -151,8 +194,9 @@ struct Renderer::Impl {
   SceneContents gather() const;
   void drawView(const SceneContents& scene, const View& view);
   void drawItem(const DrawItem& item, const SceneContents& scene, const View& view);
-  void bindMaterial(int shaderIndex, Material& m);
-  void setViewUniforms(int shaderIndex, const SceneContents& scene, const View& view);
+  void bindMaterial(ShaderProgram& p, int shaderIndex, Material& m);
+  void setViewUniforms(ShaderProgram& p, int programIndex, const SceneContents& scene,
+                       const View& view);
 };
 
 void Renderer::Impl::destroyCubeTarget() {
@@ -223,11 +267,10 @@ SceneContents Renderer::Impl::gather() const {
   return s;
 }
 
-void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene,
+void Renderer::Impl::setViewUniforms(ShaderProgram& p, int programIndex, const SceneContents& scene,
                                      const View& view) {
-  if (programPass[shaderIndex] == passNumber) return;
-  programPass[shaderIndex] = passNumber;
-  ShaderProgram& p = *programs[shaderIndex];
+  if (programPass[programIndex] == passNumber) return;
+  programPass[programIndex] = passNumber;
   glUniformMatrix4fv(p.uniform("u_viewProj"), 1, GL_FALSE, view.viewProj.m);
   glUniform3f(p.uniform("u_cameraPos"), view.eye.x, view.eye.y, view.eye.z);
   const RenderSettings defaults;
@@ -250,9 +293,8 @@ void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene
   }
 }
 
-void Renderer::Impl::bindMaterial(int shaderIndex, Material& m) {
+void Renderer::Impl::bindMaterial(ShaderProgram& p, int shaderIndex, Material& m) {
   const ShaderInfo& info = ShaderCatalog::all()[shaderIndex];
-  ShaderProgram& p = *programs[shaderIndex];
   int unit = 0;
   for (const ShaderProperty& prop : info.properties) {
     switch (prop.kind) {
@@ -289,6 +331,9 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
   const Frustum frustum(view.viewProj);
   const auto& catalog = ShaderCatalog::all();
   std::vector<DrawItem> opaque, transparent;
+  // As the fragment stages decide it: an end at or before the start is no fog.
+  const bool fogOn = scene.settings && scene.settings->fog &&
+                     !(scene.settings->fogEndDistance <= scene.settings->fogStartDistance);
 
   for (MeshRenderer* r : scene.meshes) {
     SceneObject& o = r->sceneObject();
@@ -303,6 +348,12 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     }
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
+      // A blended draw at alpha 0 leaves every pixel as it was: skip its shading.
+      const ShaderInfo& info = m->shaderInfo();
+      if (variants && !info.alphaColor.empty() && m->getColor(info.alphaColor).a == 0) {
+        ++stats.invisible;
+        continue;
+      }
       DrawItem item;
       item.material = m.get();
       item.shader = static_cast<int>(&m->shaderInfo() - catalog.data());
@@ -310,6 +361,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       item.renderer = r;
       item.gpu = &gpu;
       item.model = model;
+      item.variant = variantFor(*m, gpu.flatNormals, fogOn);
       item.distance = math::distance(center, view.eye);
       (item.queue < 2500 ? opaque : transparent).push_back(item);
     }
@@ -324,6 +376,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     item.shader = static_cast<int>(&item.material->shaderInfo() - catalog.data());
     item.queue = item.material->renderQueue();
     item.emitter = e;
+    item.variant = fogOn || !variants ? 0 : shader_variant::NoFog;
     item.distance = math::distance(centroid, view.eye);
     transparent.push_back(item);
   }
@@ -364,12 +417,14 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, const View& view) {
-  ShaderProgram& p = *programs[item.shader];
+  ShaderProgram& p = program(item.shader, item.variant);
   if (!p.ok()) return;
   const ShaderInfo& info = ShaderCatalog::all()[item.shader];
-  if (boundProgram != item.shader) {
+  const int programIndex =
+      item.shader * static_cast<int>(shader_variant::Count) + static_cast<int>(item.variant);
+  if (boundProgram != programIndex) {
     glUseProgram(p.id());
-    boundProgram = item.shader;
+    boundProgram = programIndex;
     boundMaterial = nullptr;
     switch (info.blend) {
       case ShaderBlend::Opaque:
@@ -391,19 +446,19 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
         break;
     }
   }
-  setViewUniforms(item.shader, scene, view);
+  setViewUniforms(p, programIndex, scene, view);
   if (item.emitter) {
     // Every emitter brings its own picture, so its material is rebound each time.
     Material& m = *item.material;
     m.setMainTexture(item.emitter->texture ? item.emitter->texture
                                            : ParticleEmitter::defaultTexture());
-    bindMaterial(item.shader, m);
+    bindMaterial(p, item.shader, m);
     boundMaterial = nullptr;
     particles.draw(*item.emitter, view, p, stats);
     return;
   }
   if (boundMaterial != item.material) {
-    bindMaterial(item.shader, *item.material);
+    bindMaterial(p, item.shader, *item.material);
     boundMaterial = item.material;
   }
   float normals[9];
@@ -481,7 +536,9 @@ Renderer::~Renderer() {
 void Renderer::contextLost() {
   impl_->alive = false;
   impl_->cache.contextLost();
-  for (auto& p : impl_->programs) p->abandon();
+  for (auto& slots : impl_->programs)
+    for (auto& p : slots)
+      if (p) p->abandon();
   impl_->particles.contextLost();
   impl_->overlay.contextLost();
   impl_->debugLines.contextLost();

@@ -15,7 +15,10 @@
 //      renderers and particle emitters on layers it sees, opaque draw classes first (grouped
 //      by shader and material), then transparent ones from back to front; below render scale
 //      1 into an offscreen target of that fraction of the screen, then stretched over the
-//      screen with linear filtering;
+//      screen with linear filtering. Each draw takes the shader variant that leaves out the
+//      per-pixel work it cannot show (shader_variant: lighting of flat-normal meshes, fog of
+//      a scene without fog, an all-white texture), and blended draws at alpha 0 are left out,
+//      so the picture is that of the full shaders at less cost on software rasterisers;
 //   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
 //      order over the whole screen at its full resolution;
 //   3. the developer views: F3 the frame-time graph, F4 the wire frames that engine modules
@@ -37,9 +40,10 @@
 struct Cubemap;
 
 struct RendererOptions {
-  float anisotropy = 0;   // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
-  bool glsles = false;    // Compile the shaders as GLSL ES 3.0 (mobile contexts).
-  float renderScale = 1;  // Fraction of the screen size the cameras draw at, 0.5..1.
+  float anisotropy = 0;        // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
+  bool glsles = false;         // Compile the shaders as GLSL ES 3.0 (mobile contexts).
+  float renderScale = 1;       // Fraction of the screen size the cameras draw at, 0.5..1.
+  bool shaderVariants = true;  // False: every draw uses the full shaders (to compare pictures).
 };
 
 // What the latest render() drew.
@@ -49,6 +53,7 @@ struct RenderStats {
   int triangles = 0;  // Triangles of mesh and particle draws.
   int particles = 0;  // Particle quads.
   int culled = 0;     // Mesh renderers left out by the view frustum test.
+  int invisible = 0;  // Blended mesh draws left out because their material's alpha is 0.
 };
 
 class Renderer : public EngineModule {
@@ -84,7 +89,8 @@ class Renderer : public EngineModule {
   void setDebugLinesVisible(bool visible);
   // What the latest render() drew.
   const RenderStats& stats() const;
-  // Shader compile and link errors, one line each (also printed once); empty when all built.
+  // Shader compile and link errors, one line each (also printed once), including those of
+  // variants compiled on their first draw; empty when all built.
   const std::vector<std::string>& shaderErrors() const;
   // The GL context is gone: stop drawing and free nothing (the window calls this).
   void contextLost();
