@@ -58,6 +58,66 @@ float maxAbsScale(math::Vec3 s) {
   return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
+// What the frame-time view breaks a frame's drawing into.
+enum class TimedPass { Opaque, Transparent, Overlay, Reflections };
+constexpr int TimedPassCount = 4;
+
+// Time each pass of a frame takes to draw, CPU and GPU together: the GPU's work is finished
+// before and after each stretch of a pass (a frame draws several views). Timer queries are no
+// use here: software rasterisers run them per screen tile, and OpenGL ES 3.0 has none. The
+// finishing costs a little itself, so passes are timed only while the frame-time view is up.
+// Stretches do not nest: one inside another (the views of a cubemap render) counts as the
+// outer one.
+class PassTimer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Starts timing `pass` unless off or another stretch is being timed; true when it started.
+  bool begin(TimedPass pass) {
+    if (!enabled || open_) return false;
+    glFinish();
+    pass_ = pass;
+    start_ = Clock::now();
+    open_ = true;
+    return true;
+  }
+  // Ends the stretch that begin() started (call only when it returned true).
+  void end() {
+    glFinish();
+    current_[static_cast<int>(pass_)] +=
+        std::chrono::duration<float, std::milli>(Clock::now() - start_).count();
+    open_ = false;
+  }
+  // Ends the frame; its times become last().
+  void finish() {
+    last_ = current_;
+    current_ = {};
+  }
+  // Milliseconds per pass (TimedPass order) of the frame before the last finish().
+  const std::array<float, TimedPassCount>& last() const { return last_; }
+  bool enabled = false;  // Time the passes (the frame-time view is up).
+
+ private:
+  std::array<float, TimedPassCount> current_{}, last_{};
+  TimedPass pass_ = TimedPass::Opaque;
+  Clock::time_point start_;
+  bool open_ = false;
+};
+
+// Times one pass for as long as it lives.
+class TimedStretch {
+ public:
+  TimedStretch(PassTimer& timer, TimedPass pass) : timer_(timer), started_(timer.begin(pass)) {}
+  ~TimedStretch() {
+    if (started_) timer_.end();
+  }
+  TimedStretch(const TimedStretch&) = delete;
+  TimedStretch& operator=(const TimedStretch&) = delete;
+
+ private:
+  PassTimer& timer_;
+  bool started_;
+};
+
 // What one pass draws from: the scene's components, gathered once per render.
 struct SceneContents {
   std::vector<Camera*> cameras;
@@ -102,6 +162,7 @@ struct Renderer::Impl {
   bool showFrameTime = false, showDebugLines = false;
   RenderStats stats;
   FrameTimeOverlay frameTimes;
+  PassTimer passTimer;
   std::chrono::steady_clock::time_point lastFrame{};
   bool haveLastFrame = false;
 
@@ -409,8 +470,14 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(view.mirrored ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
-  for (const auto* list : {&opaque, &transparent})
-    for (const DrawItem& item : *list) drawItem(item, scene, view);
+  {
+    TimedStretch timed(passTimer, TimedPass::Opaque);
+    for (const DrawItem& item : opaque) drawItem(item, scene, view);
+  }
+  {
+    TimedStretch timed(passTimer, TimedPass::Transparent);
+    for (const DrawItem& item : transparent) drawItem(item, scene, view);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
@@ -588,6 +655,13 @@ void Renderer::render(int width, int height) {
   Impl& s = *impl_;
   if (!s.alive || width <= 0 || height <= 0) return;
   s.stats = RenderStats{};
+  const auto& passMs = s.passTimer.last();
+  s.stats.opaqueMs = passMs[static_cast<int>(TimedPass::Opaque)];
+  s.stats.transparentMs = passMs[static_cast<int>(TimedPass::Transparent)];
+  s.stats.overlayMs = passMs[static_cast<int>(TimedPass::Overlay)];
+  s.stats.reflectionsMs = passMs[static_cast<int>(TimedPass::Reflections)];
+  s.frameTimes.setPassTimes(s.passTimer.enabled ? passMs.data() : nullptr);
+  s.passTimer.enabled = s.showFrameTime;
   s.cache.collectGarbage();
   const SceneContents scene = s.gather();
 
@@ -613,7 +687,10 @@ void Renderer::render(int width, int height) {
     for (const auto& m : s.engine.modules()) m->collectDebugLines(lines);
     s.debugLines.draw(lines, firstView->viewProj, s.stats);
   }
-  s.overlay.draw(s.engine.overlay(), width, height, s.cache, s.stats);
+  {
+    TimedStretch timed(s.passTimer, TimedPass::Overlay);
+    s.overlay.draw(s.engine.overlay(), width, height, s.cache, s.stats);
+  }
   if (s.showFrameTime) {
     DrawList2D view;
     s.frameTimes.draw(view);
@@ -621,6 +698,7 @@ void Renderer::render(int width, int height) {
   }
   glUseProgram(0);
   s.boundProgram = -1;
+  s.passTimer.finish();
 }
 
 void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
@@ -653,6 +731,7 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
   mirror.at(0, 0) = -1;
   const math::Mat4 projection = mirror * math::Mat4::perspective(90, 1, nearPlane, farPlane);
   const SceneContents scene = s.gather();
+  TimedStretch timed(s.passTimer, TimedPass::Reflections);
   glViewport(0, 0, size, size);
   for (int face = 0; face < 6; ++face) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,

@@ -21,7 +21,8 @@
 //      so the picture is that of the full shaders at less cost on software rasterisers;
 //   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
 //      order over the whole screen at its full resolution;
-//   3. the developer views: F3 the frame-time graph, F4 the wire frames that engine modules
+//   3. the developer views: F3 the frame-time graph with the drawing time of the passes, F4 the
+//   wire frames that engine modules
 //      list through collectDebugLines (collider shapes), seen through the first camera and
 //      drawn through everything.
 // Needs a current GL context when made and whenever it draws; headless runs have none and
@@ -54,6 +55,12 @@ struct RenderStats {
   int particles = 0;  // Particle quads.
   int culled = 0;     // Mesh renderers left out by the view frustum test.
   int invisible = 0;  // Blended mesh draws left out because their material's alpha is 0.
+  // Milliseconds the passes of the frame before took to draw (CPU and GPU, each finished on its
+  // own), timed while the frame-time view (F3) is up, else 0:
+  float opaqueMs = 0;       // Opaque draws of the cameras.
+  float transparentMs = 0;  // Blended draws and particles of the cameras.
+  float overlayMs = 0;      // The engine's overlay (GUI, touch controls, advertising).
+  float reflectionsMs = 0;  // Cubemap renders (renderToCubemap).
 };
 
 class Renderer : public EngineModule {
