@@ -230,8 +230,8 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   g.version = m.version;
   m.changed = {m.version, m.version, 0, 0};
   if (inPlace) {
-    // Changed normals are not looked at again: the mesh takes the per-pixel lighting.
-    g.flatNormals = false;
+    // Changed vertices are not looked at again: the mesh takes the full shaders.
+    g.flatNormals = g.whiteColors = false;
     updateVertices(g, m, run.first, run.end);
     return g;
   }
@@ -264,6 +264,9 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
        indices.size() * sizeof(uint32_t));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(indices.size());
+  g.whiteColors = std::all_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
+    return v.color[0] == 255 && v.color[1] == 255 && v.color[2] == 255 && v.color[3] == 255;
+  });
   g.flatNormals = !indices.empty();
   for (size_t t = 0; g.flatNormals && t < indices.size(); t += 3) {
     const float* a = vertices[indices[t]].normal;

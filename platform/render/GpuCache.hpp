@@ -40,6 +40,7 @@ struct GpuMesh {
   float radius = 0;
   bool flatNormals = false;  // Every triangle has one normal at all three corners (box faces,
                              // flat ground), so its lighting is the same over all its pixels.
+  bool whiteColors = false;  // Every vertex colour is opaque white (or the mesh has none).
 };
 
 class GpuCache {

@@ -233,13 +233,14 @@ struct Renderer::Impl {
     }
     return slot->ok() ? *slot : *slots[0];
   }
-  // Variant bits for drawing with `material` (`flatNormals`: of the mesh) in a scene whose
-  // fog is `fogOn`.
-  unsigned variantFor(const Material& material, bool flatNormals, bool fogOn) {
+  // Variant bits for drawing `mesh` with `material` where fog is `fogOn` (false also when the
+  // draw lies all before the fog starts).
+  unsigned variantFor(const Material& material, const GpuMesh& mesh, bool fogOn) {
     if (!variants) return 0;
     const ShaderInfo& info = material.shaderInfo();
     unsigned v = fogOn ? 0 : shader_variant::NoFog;
-    if (info.lit && flatNormals) v |= shader_variant::FlatLighting;
+    if (info.lit && mesh.flatNormals) v |= shader_variant::FlatLighting;
+    if (mesh.whiteColors) v |= shader_variant::WhiteVertexColor;
     if (info.property("_MainTex") && cache.isWhite(material.getTexture("_MainTex").get()))
       v |= shader_variant::WhiteMainTex;
     return v;
@@ -403,10 +404,15 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     const GpuMesh& gpu = cache.mesh(*mesh);
     const math::Mat4 model = o.localToWorld();
     const math::Vec3 center = model.transformPoint(gpu.center);
-    if (frustum.sphereOutside(center, gpu.radius * maxAbsScale(o.worldScale()))) {
+    const float radius = gpu.radius * maxAbsScale(o.worldScale());
+    if (frustum.sphereOutside(center, radius)) {
       ++stats.culled;
       continue;
     }
+    // Every pixel of a mesh all nearer than the fog's start is unfogged: it can skip the fog.
+    // The margin covers the rounding of the per-pixel distance.
+    const float eyeDistance = math::distance(center, view.eye);
+    const bool fogged = fogOn && eyeDistance + radius + 0.5f >= scene.settings->fogStartDistance;
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
       // A blended draw at alpha 0 leaves every pixel as it was: skip its shading.
@@ -422,8 +428,8 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       item.renderer = r;
       item.gpu = &gpu;
       item.model = model;
-      item.variant = variantFor(*m, gpu.flatNormals, fogOn);
-      item.distance = math::distance(center, view.eye);
+      item.variant = variantFor(*m, gpu, fogged);
+      item.distance = eyeDistance;
       (item.queue < 2500 ? opaque : transparent).push_back(item);
     }
   }

@@ -40,8 +40,9 @@ void main() {
 
 // Declarations and helpers every fragment stage starts with. Fog is linear in the distance to
 // the eye; an end at or before the start turns it off, and so does NO_FOG, which leaves out
-// the distance for scenes without fog. WHITE_MAIN_TEX stands for an all-white _MainTex, which
-// samples to exactly 1 and so is not read. A software rasteriser spends most of its frame on
+// the distance for draws that fog cannot reach. WHITE_MAIN_TEX stands for an all-white
+// _MainTex, which samples to exactly 1 and so is not read; WHITE_VERTEX_COLOR for a mesh whose
+// vertex colours are all white. A software rasteriser spends most of its frame on
 // these per-pixel steps.
 const char* const FragmentCommon = R"(
 precision highp float;
@@ -91,13 +92,20 @@ vec4 mainTexture(vec2 uv) {
   return texture(_MainTex, uv);
 #endif
 }
+vec4 vertexColor() {
+#ifdef WHITE_VERTEX_COLOR
+  return vec4(1.0);
+#else
+  return v_color;
+#endif
+}
 )";
 
 const char* const UnlitFragment = R"(
 uniform vec4 _Color;
 uniform vec4 _color;
 void main() {
-  vec4 c = mainTexture(v_uv) * _Color * _color * v_color;
+  vec4 c = mainTexture(v_uv) * _Color * _color * vertexColor();
   o_color = vec4(fogged(c.rgb), c.a);
 }
 )";
@@ -106,7 +114,7 @@ const char* const LitFragment = R"(
 uniform vec4 _Color;
 uniform vec4 _color;
 void main() {
-  vec4 c = mainTexture(v_uv) * _Color * _color * v_color;
+  vec4 c = mainTexture(v_uv) * _Color * _color * vertexColor();
   o_color = vec4(fogged(c.rgb * lighting()), c.a);
 }
 )";
@@ -114,7 +122,7 @@ void main() {
 const char* const VertexColorFragment = R"(
 uniform vec4 _Color;
 void main() {
-  vec4 c = mainTexture(v_uv) * _Color * v_color;
+  vec4 c = mainTexture(v_uv) * _Color * vertexColor();
   o_color = vec4(fogged(c.rgb), c.a);
 }
 )";
@@ -122,7 +130,7 @@ void main() {
 const char* const TransparentFragment = R"(
 uniform vec4 _TintColor;
 void main() {
-  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * v_color;
+  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * vertexColor();
   o_color = vec4(fogged(c.rgb), clamp(c.a, 0.0, 1.0));
 }
 )";
@@ -131,7 +139,7 @@ void main() {
 const char* const AdditiveFragment = R"(
 uniform vec4 _TintColor;
 void main() {
-  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * v_color;
+  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * vertexColor();
   o_color = vec4(c.rgb * fogFactor(), clamp(c.a, 0.0, 1.0));
 }
 )";
@@ -141,7 +149,7 @@ uniform samplerCube _Cube;
 uniform vec4 _Color;
 uniform vec4 _ReflectColor;
 void main() {
-  vec4 base = mainTexture(v_uv) * _Color * v_color;
+  vec4 base = mainTexture(v_uv) * _Color * vertexColor();
   vec3 view = normalize(v_worldPos - u_cameraPos);
   vec3 r = reflect(view, normalize(v_normal));
   vec3 reflection = texture(_Cube, r).rgb * _ReflectColor.rgb * _ReflectColor.a;
@@ -156,7 +164,7 @@ uniform float _ScrollX;
 uniform float _ScrollY;
 void main() {
   vec2 uv = v_uv + _EnvTimer * vec2(_ScrollX, _ScrollY);
-  vec4 c = mainTexture(uv) * _Color * v_color;
+  vec4 c = mainTexture(uv) * _Color * vertexColor();
   o_color = vec4(fogged(c.rgb * lighting()), c.a);
 }
 )";
@@ -300,6 +308,7 @@ std::string ShaderCatalog::variantBody(const std::string& body, unsigned variant
   if (variant & shader_variant::FlatLighting) defines += "#define FLAT_LIGHTING\n";
   if (variant & shader_variant::NoFog) defines += "#define NO_FOG\n";
   if (variant & shader_variant::WhiteMainTex) defines += "#define WHITE_MAIN_TEX\n";
+  if (variant & shader_variant::WhiteVertexColor) defines += "#define WHITE_VERTEX_COLOR\n";
   return defines + body;
 }
 

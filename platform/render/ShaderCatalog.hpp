@@ -55,9 +55,10 @@ struct ShaderInfo {
 namespace shader_variant {
 constexpr unsigned FlatLighting = 1;  // Lit once per triangle: the mesh's three normals of
                                       // every triangle are equal (lit shaders only).
-constexpr unsigned NoFog = 2;         // The scene has no fog.
-constexpr unsigned WhiteMainTex = 4;  // _MainTex is all opaque white, so it is not sampled.
-constexpr unsigned Count = 8;         // Variants of every shader: 0 to Count - 1.
+constexpr unsigned NoFog = 2;  // The scene has no fog, or the draw is all nearer than it starts.
+constexpr unsigned WhiteMainTex = 4;      // _MainTex is all opaque white, so it is not sampled.
+constexpr unsigned WhiteVertexColor = 8;  // The mesh's vertex colours are all opaque white.
+constexpr unsigned Count = 16;            // Variants of every shader: 0 to Count - 1.
 }  // namespace shader_variant
 
 // GLSL text of one of the renderer's own shaders.
