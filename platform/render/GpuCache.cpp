@@ -232,6 +232,7 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   if (inPlace) {
     // Changed vertices are not looked at again: the mesh takes the full shaders.
     g.flatNormals = g.whiteColors = false;
+    g.runs.clear();
     updateVertices(g, m, run.first, run.end);
     return g;
   }
@@ -280,6 +281,22 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   m.bounds(lo, hi);
   g.center = (lo + hi) * 0.5f;
   g.radius = (hi - lo).length() * 0.5f;
+
+  // Runs keep the triangles' order, so drawing the visible ones draws the same pixels.
+  g.runs.clear();
+  const size_t runIndices = GpuMesh::RunTriangles * 3;
+  if (!m.dynamic && indices.size() > runIndices)
+    for (size_t first = 0; first < indices.size(); first += runIndices) {
+      const size_t end = std::min(first + runIndices, indices.size());
+      math::Vec3 a = m.positions[indices[first]], b = a;
+      for (size_t i = first; i < end; ++i) {
+        const math::Vec3 p = m.positions[indices[i]];
+        a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
+        b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
+      }
+      g.runs.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
+                        (a + b) * 0.5f, (b - a).length() * 0.5f});
+    }
   return g;
 }
 

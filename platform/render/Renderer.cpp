@@ -136,6 +136,8 @@ struct DrawItem {
   const GpuMesh* gpu = nullptr;
   math::Mat4 model;
   unsigned variant = 0;  // shader_variant bits of the program that draws it.
+  // Index ranges (first, count) of a mesh drawn in runs: the visible runs, neighbours merged.
+  std::vector<std::pair<GLsizei, GLsizei>> ranges;
   float distance = 0;    // From the eye, for back-to-front order.
   int materialRank = 0;  // Order of the material's first use in the scene, for sorting.
 };
@@ -412,6 +414,21 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     // Every pixel of a mesh all nearer than the fog's start is unfogged: it can skip the fog.
     // The margin covers the rounding of the per-pixel distance.
     const float eyeDistance = math::distance(center, view.eye);
+    std::vector<std::pair<GLsizei, GLsizei>> ranges;
+    if (!gpu.runs.empty()) {
+      const float scale = maxAbsScale(o.worldScale());
+      for (const GpuIndexRun& run : gpu.runs) {
+        if (frustum.sphereOutside(model.transformPoint(run.center), run.radius * scale)) {
+          ++stats.culledRuns;
+        } else if (!ranges.empty() &&
+                   ranges.back().first + ranges.back().second == run.firstIndex) {
+          ranges.back().second += run.indexCount;
+        } else {
+          ranges.emplace_back(run.firstIndex, run.indexCount);
+        }
+      }
+      if (ranges.empty()) continue;
+    }
     const bool fogged = fogOn && eyeDistance + radius + 0.5f >= scene.settings->fogStartDistance;
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
@@ -430,6 +447,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       item.model = model;
       item.variant = variantFor(*m, gpu, fogged);
       item.distance = eyeDistance;
+      item.ranges = ranges;
       (item.queue < 2500 ? opaque : transparent).push_back(item);
     }
   }
@@ -539,9 +557,17 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
   glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, item.model.m);
   glUniformMatrix3fv(p.uniform("u_normalMatrix"), 1, GL_FALSE, normals);
   glBindVertexArray(item.gpu->vao);
-  glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-  ++stats.drawCalls;
-  stats.triangles += item.gpu->indexCount / 3;
+  if (item.ranges.empty()) {
+    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += item.gpu->indexCount / 3;
+  }
+  for (const auto& [first, count] : item.ranges) {
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += count / 3;
+  }
 }
 
 void Renderer::Impl::drawCameras(const SceneContents& scene, int width, int height, View& first,

@@ -49,12 +49,13 @@ struct RendererOptions {
 
 // What the latest render() drew.
 struct RenderStats {
-  int cameras = 0;    // Camera passes.
-  int drawCalls = 0;  // Mesh, particle and overlay draws.
-  int triangles = 0;  // Triangles of mesh and particle draws.
-  int particles = 0;  // Particle quads.
-  int culled = 0;     // Mesh renderers left out by the view frustum test.
-  int invisible = 0;  // Blended mesh draws left out because their material's alpha is 0.
+  int cameras = 0;     // Camera passes.
+  int drawCalls = 0;   // Mesh, particle and overlay draws.
+  int triangles = 0;   // Triangles of mesh and particle draws.
+  int particles = 0;   // Particle quads.
+  int culled = 0;      // Mesh renderers left out by the view frustum test.
+  int culledRuns = 0;  // Triangle runs of big meshes left out by the same test.
+  int invisible = 0;   // Blended mesh draws left out because their material's alpha is 0.
   // Milliseconds the passes of the frame before took to draw (CPU and GPU, each finished on its
   // own), timed while the frame-time view (F3) is up, else 0:
   float opaqueMs = 0;       // Opaque draws of the cameras.

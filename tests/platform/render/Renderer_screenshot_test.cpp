@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -440,4 +441,58 @@ TEST(RendererScreenshot, ShaderVariantsDrawTheSamePictureAsTheFullShaders) {
         if (!near(fast.picture->pixel(x, y), full.picture->pixel(x, y), 1.5f / 255)) ++differing;
     EXPECT_EQ(differing, 0);
   }
+}
+
+// A long static strip (a track's road) is drawn in runs, and the runs out of view are left out;
+// the same strip as a streamed mesh is drawn whole. Both give the same picture.
+TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  auto shoot = [](bool streamed, const std::string& name, int& culledRuns) {
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(file);
+    Engine engine;
+    SceneObject& camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 3, 0});
+    camObj.lookAt({0, 0, 20});
+    camObj.addComponent<Camera>().backgroundColor = Sky;
+    engine.createObject("Sun").addComponent<Light>();
+    // A curving strip of 2000 quads from far behind the camera to far ahead of it.
+    auto strip = std::make_shared<Mesh>();
+    strip->dynamic = streamed;
+    for (int i = 0; i <= 2000; ++i) {
+      const float z = -200.0f + 0.2f * static_cast<float>(i), x = 4 * std::sin(z * 0.05f);
+      strip->positions.insert(strip->positions.end(), {{x - 2, 0, z}, {x + 2, 0, z}});
+      strip->normals.insert(strip->normals.end(), 2, Vec3::up());
+      strip->uvs.insert(strip->uvs.end(), {{0, z}, {1, z}});
+      if (i == 0) continue;
+      const uint32_t b = static_cast<uint32_t>(2 * i);
+      strip->indices.insert(strip->indices.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
+    }
+    auto road = std::make_shared<Material>("lit");
+    road->setMainTexture(checker());
+    addMesh(engine, "Road", strip, road, {0, 0, 0});
+    WindowOptions options;
+    options.fixedDeltaTime = 1 / 60.0f;
+    options.vsync = false;
+    options.screenshotFile = file;
+    options.screenshotFrame = 2;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    culledRuns = engine.module<Renderer>()->stats().culledRuns;
+    return Texture::load(file);
+  };
+  int wholeCulled = 0, runsCulled = 0;
+  const auto whole = shoot(true, "racer_strip_whole.png", wholeCulled);
+  const auto runs = shoot(false, "racer_strip_runs.png", runsCulled);
+  EXPECT_EQ(wholeCulled, 0);
+  EXPECT_GT(runsCulled, 0);
+  ASSERT_EQ(runs->width, whole->width);
+  ASSERT_EQ(runs->height, whole->height);
+  int differing = 0, road = 0;
+  for (int y = 0; y < whole->height; ++y)
+    for (int x = 0; x < whole->width; ++x) {
+      if (runs->pixel(x, y) != whole->pixel(x, y)) ++differing;
+      if (!near(whole->pixel(x, y), Sky, 0.02f)) ++road;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(road, whole->width * whole->height / 10);
 }
