@@ -413,23 +413,35 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     }
     // Every pixel of a mesh all nearer than the fog's start is unfogged: it can skip the fog.
     // The margin covers the rounding of the per-pixel distance.
+    const float fogStart = fogOn ? scene.settings->fogStartDistance : 0.0f;
+    auto beforeFog = [&](math::Vec3 c, float r) {
+      return math::distance(c, view.eye) + r + 0.5f < fogStart;
+    };
     const float eyeDistance = math::distance(center, view.eye);
-    std::vector<std::pair<GLsizei, GLsizei>> ranges;
-    if (!gpu.runs.empty()) {
-      const float scale = maxAbsScale(o.worldScale());
-      for (const GpuIndexRun& run : gpu.runs) {
-        if (frustum.sphereOutside(model.transformPoint(run.center), run.radius * scale)) {
-          ++stats.culledRuns;
-        } else if (!ranges.empty() &&
-                   ranges.back().first + ranges.back().second == run.firstIndex) {
-          ranges.back().second += run.indexCount;
-        } else {
-          ranges.emplace_back(run.firstIndex, run.indexCount);
-        }
+    const bool meshFogged = fogOn && !beforeFog(center, radius);
+
+    // A mesh in runs draws only the runs in view, in their order; `all` has them all, `near`
+    // and `far` split them by whether the fog reaches them.
+    using Ranges = std::vector<std::pair<GLsizei, GLsizei>>;
+    Ranges all, nearRanges, farRanges;
+    auto add = [](Ranges& to, const GpuIndexRun& run) {
+      if (!to.empty() && to.back().first + to.back().second == run.firstIndex)
+        to.back().second += run.indexCount;
+      else
+        to.emplace_back(run.firstIndex, run.indexCount);
+    };
+    const float scale = maxAbsScale(o.worldScale());
+    for (const GpuIndexRun& run : gpu.runs) {
+      const math::Vec3 c = model.transformPoint(run.center);
+      if (frustum.sphereOutside(c, run.radius * scale)) {
+        ++stats.culledRuns;
+        continue;
       }
-      if (ranges.empty()) continue;
+      add(all, run);
+      add(meshFogged && beforeFog(c, run.radius * scale) ? nearRanges : farRanges, run);
     }
-    const bool fogged = fogOn && eyeDistance + radius + 0.5f >= scene.settings->fogStartDistance;
+    if (!gpu.runs.empty() && all.empty()) continue;
+
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
       // A blended draw at alpha 0 leaves every pixel as it was: skip its shading.
@@ -445,10 +457,22 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       item.renderer = r;
       item.gpu = &gpu;
       item.model = model;
-      item.variant = variantFor(*m, gpu, fogged);
       item.distance = eyeDistance;
-      item.ranges = ranges;
-      (item.queue < 2500 ? opaque : transparent).push_back(item);
+      auto& list = item.queue < 2500 ? opaque : transparent;
+      // Opaque runs before the fog go first, without it; blended ones keep their order (the
+      // blending depends on it) and the fog.
+      if (info.blend == ShaderBlend::Opaque && !nearRanges.empty() && variants) {
+        DrawItem nearItem = item;
+        nearItem.variant = variantFor(*m, gpu, false);
+        nearItem.ranges = nearRanges;
+        list.push_back(nearItem);
+        if (farRanges.empty()) continue;
+        item.ranges = farRanges;
+      } else {
+        item.ranges = all;
+      }
+      item.variant = variantFor(*m, gpu, meshFogged);
+      list.push_back(item);
     }
   }
   for (ParticleEmitter* e : scene.emitters) {

@@ -443,8 +443,9 @@ TEST(RendererScreenshot, ShaderVariantsDrawTheSamePictureAsTheFullShaders) {
   }
 }
 
-// A long static strip (a track's road) is drawn in runs, and the runs out of view are left out;
-// the same strip as a streamed mesh is drawn whole. Both give the same picture.
+// A long static strip (a track's road) is drawn in runs: the runs out of view are left out and
+// those before the fog's start skip the fog. The same strip as a streamed mesh is drawn whole,
+// all of it fogged. Both give the same picture.
 TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
   auto shoot = [](bool streamed, const std::string& name, int& culledRuns) {
@@ -456,6 +457,11 @@ TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) 
     camObj.lookAt({0, 0, 20});
     camObj.addComponent<Camera>().backgroundColor = Sky;
     engine.createObject("Sun").addComponent<Light>();
+    auto& settings = engine.createObject("Settings").addComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogStartDistance = 25;
+    settings.fogEndDistance = 120;
+    settings.fogColor = Sky;
     // A curving strip of 2000 quads from far behind the camera to far ahead of it.
     auto strip = std::make_shared<Mesh>();
     strip->dynamic = streamed;
@@ -490,7 +496,7 @@ TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) 
   int differing = 0, road = 0;
   for (int y = 0; y < whole->height; ++y)
     for (int x = 0; x < whole->width; ++x) {
-      if (runs->pixel(x, y) != whole->pixel(x, y)) ++differing;
+      if (!near(runs->pixel(x, y), whole->pixel(x, y), 1.5f / 255)) ++differing;
       if (!near(whole->pixel(x, y), Sky, 0.02f)) ++road;
     }
   EXPECT_EQ(differing, 0);
