@@ -17,14 +17,15 @@
 //      1 into an offscreen target of that fraction of the screen, then stretched over the
 //      screen with linear filtering. Each draw takes the shader variant that leaves out the
 //      per-pixel work it cannot show (shader_variant: lighting of flat-normal meshes, fog of
-//      a scene without fog, an all-white texture), and blended draws at alpha 0 are left out,
-//      so the picture is that of the full shaders at less cost on software rasterisers;
+//      a scene without fog or of a mesh nearer than it, an all-white texture or vertex
+//      colour); big static meshes draw only their runs of triangles in view, the opaque ones
+//      before the fog without it; blended draws at alpha 0 are left out. The picture is that
+//      of the full shaders, at less cost on software rasterisers;
 //   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
 //      order over the whole screen at its full resolution;
-//   3. the developer views: F3 the frame-time graph with the drawing time of the passes, F4 the
-//   wire frames that engine modules
-//      list through collectDebugLines (collider shapes), seen through the first camera and
-//      drawn through everything.
+//   3. the developer views: F3 the frame-time graph with the drawing time of each pass, F4
+//      the wire frames that engine modules list through collectDebugLines (collider shapes),
+//      seen through the first camera and drawn through everything.
 // Needs a current GL context when made and whenever it draws; headless runs have none and
 // simply do not add this module (the render components work without it).
 // Anisotropic texture filtering is off by default (software renderers stall on it for
