@@ -7,11 +7,12 @@
 namespace {
 
 // 3 x 5 glyphs, one row per entry, top row first, bit 2 the left column.
-constexpr char Glyphs[] = "0123456789.MSFP";
+constexpr char Glyphs[] = "0123456789.MSFPOTHR";
 constexpr unsigned char GlyphRows[][5] = {
     {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
     {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
-    {0, 0, 0, 0, 2}, {5, 7, 7, 5, 5}, {3, 4, 2, 1, 6}, {7, 4, 6, 4, 4}, {7, 5, 7, 4, 4}};
+    {0, 0, 0, 0, 2}, {5, 7, 7, 5, 5}, {3, 4, 2, 1, 6}, {7, 4, 6, 4, 4}, {7, 5, 7, 4, 4},
+    {2, 5, 5, 5, 2}, {7, 2, 2, 2, 2}, {5, 5, 7, 5, 5}, {6, 5, 6, 5, 5}};
 constexpr int GlyphCount = sizeof(GlyphRows) / sizeof(GlyphRows[0]);
 constexpr int Cell = 4;  // Glyph width plus one column of spacing.
 
@@ -71,9 +72,16 @@ void FrameTimeOverlay::drawText(DrawList2D& out, const std::string& text, float 
   }
 }
 
+void FrameTimeOverlay::setPassTimes(const float* milliseconds) {
+  havePassTimes_ = milliseconds != nullptr;
+  if (milliseconds) std::copy_n(milliseconds, passMs_.size(), passMs_.begin());
+}
+
 void FrameTimeOverlay::draw(DrawList2D& out) const {
-  constexpr float Left = 8, Top = 8, Scale = 3, GraphHeight = 60, BarWidth = 2;
+  constexpr float Left = 8, Scale = 3, GraphHeight = 60, BarWidth = 2;
   constexpr float Width = History * BarWidth + 16;
+  // The pass line goes above the frame-time panel, which keeps its place under it.
+  const float Top = havePassTimes_ ? 8 + 5 * Scale + 10 : 8;
   const float latest = count_ ? frames_[(next_ + History - 1) % History] : 0.0f;
   const float average = averageSeconds();
   char text[64];
@@ -85,6 +93,17 @@ void FrameTimeOverlay::draw(DrawList2D& out) const {
   back.color = {0, 0, 0, 0.6f};
   out.add(back);
   drawText(out, text, Left + 8, Top + 8, Scale, math::Color::white());
+  if (havePassTimes_) {
+    char passes[96];
+    std::snprintf(passes, sizeof passes, "O %.1f T %.1f H %.1f R %.1f", passMs_[0], passMs_[1],
+                  passMs_[2], passMs_[3]);
+    Quad2D line;
+    const float textWidth = static_cast<float>(std::strlen(passes)) * Cell * Scale + 16;
+    line.rect = {Left, 8, std::max(Width, textWidth), 5 * Scale + 8};
+    line.color = {0, 0, 0, 0.6f};
+    out.add(line);
+    drawText(out, passes, Left + 8, 12, Scale, math::Color::white());
+  }
 
   // Bars from the bottom of the panel: 1 pixel per 0.5 ms, so the 60 fps budget line sits at
   // 33 pixels and a 30 fps frame fills the graph.

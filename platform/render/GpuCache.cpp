@@ -10,7 +10,8 @@ struct GpuCache::TextureHandle {
   std::weak_ptr<Graveyard> owner;
   GLuint name = 0;
   uint64_t version = 0;
-  int size = 0;  // Face size of cube textures.
+  int size = 0;        // Face size of cube textures.
+  bool white = false;  // The uploaded picture is all opaque white.
   ~TextureHandle() {
     if (auto g = owner.lock()) {
       std::lock_guard<std::mutex> hold(g->lock);
@@ -114,7 +115,9 @@ GLuint GpuCache::texture(Texture* t) {
       std::copy_n(&t->pixels[(t->height - 1 - y) * rowBytes], rowBytes, &flipped[y * rowBytes]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.data());
+    h->white = std::all_of(t->pixels.begin(), t->pixels.end(), [](uint8_t b) { return b == 255; });
   } else {
+    h->white = false;
     // A broken picture shows as magenta instead of stopping the game.
     const uint8_t magenta[4] = {255, 0, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
@@ -131,6 +134,11 @@ GLuint GpuCache::texture(Texture* t) {
   if (mips && anisotropy_ > 1)
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
   return h->name;
+}
+
+bool GpuCache::isWhite(Texture* t) {
+  texture(t);
+  return static_cast<TextureHandle*>((t ? t : white_.get())->gpu.get())->white;
 }
 
 GLuint GpuCache::uploadCube(Cubemap& c, bool withFaces, int size) {
@@ -222,6 +230,9 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   g.version = m.version;
   m.changed = {m.version, m.version, 0, 0};
   if (inPlace) {
+    // Changed vertices are not looked at again: the mesh takes the full shaders.
+    g.flatNormals = g.whiteColors = false;
+    g.runs.clear();
     updateVertices(g, m, run.first, run.end);
     return g;
   }
@@ -254,6 +265,15 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
        indices.size() * sizeof(uint32_t));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(indices.size());
+  g.whiteColors = std::all_of(vertices.begin(), vertices.end(), [](const GpuVertex& v) {
+    return v.color[0] == 255 && v.color[1] == 255 && v.color[2] == 255 && v.color[3] == 255;
+  });
+  g.flatNormals = !indices.empty();
+  for (size_t t = 0; g.flatNormals && t < indices.size(); t += 3) {
+    const float* a = vertices[indices[t]].normal;
+    for (size_t corner : {t + 1, t + 2})
+      if (!std::equal(a, a + 3, vertices[indices[corner]].normal)) g.flatNormals = false;
+  }
   g.vertexCount = n;
   g.meshIndexCount = m.indices.size();
 
@@ -261,6 +281,22 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   m.bounds(lo, hi);
   g.center = (lo + hi) * 0.5f;
   g.radius = (hi - lo).length() * 0.5f;
+
+  // Runs keep the triangles' order, so drawing the visible ones draws the same pixels.
+  g.runs.clear();
+  const size_t runIndices = GpuMesh::RunTriangles * 3;
+  if (!m.dynamic && indices.size() > runIndices)
+    for (size_t first = 0; first < indices.size(); first += runIndices) {
+      const size_t end = std::min(first + runIndices, indices.size());
+      math::Vec3 a = m.positions[indices[first]], b = a;
+      for (size_t i = first; i < end; ++i) {
+        const math::Vec3 p = m.positions[indices[i]];
+        a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
+        b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
+      }
+      g.runs.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
+                        (a + b) * 0.5f, (b - a).length() * 0.5f});
+    }
   return g;
 }
 

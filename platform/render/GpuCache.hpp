@@ -28,6 +28,13 @@ struct GpuVertex {
 // buffer (position, normal, uv, colour), as every shader of the set reads them. Needs a context.
 void setGpuVertexLayout();
 
+// A stretch of a mesh's index buffer: consecutive triangles in their original order.
+struct GpuIndexRun {
+  GLsizei firstIndex = 0, indexCount = 0;
+  math::Vec3 center;  // Object-space bounding sphere of its triangles.
+  float radius = 0;
+};
+
 // A mesh's buffers and what culling needs about it.
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;   // Vertex array, vertex buffer, index buffer.
@@ -38,6 +45,13 @@ struct GpuMesh {
   uint64_t version = 0;               // Mesh::version these buffers hold.
   math::Vec3 center;                  // Object-space bounding sphere.
   float radius = 0;
+  bool flatNormals = false;  // Every triangle has one normal at all three corners (box faces,
+                             // flat ground), so its lighting is the same over all its pixels.
+  bool whiteColors = false;  // Every vertex colour is opaque white (or the mesh has none).
+  // Big static meshes (a whole track's road or barriers) in runs of RunTriangles triangles,
+  // so that a view draws only the runs it can see; empty: the mesh is drawn whole.
+  std::vector<GpuIndexRun> runs;
+  static constexpr size_t RunTriangles = 256;
 };
 
 class GpuCache {
@@ -51,6 +65,9 @@ class GpuCache {
 
   // GL name of `t`, uploaded or refreshed as needed (null: a white pixel).
   GLuint texture(Texture* t);
+  // True when every pixel of `t` (null: the white pixel) is opaque white, which samples to
+  // exactly 1 with any filter; uploads `t` as texture() does.
+  bool isWhite(Texture* t);
   // GL name of `c` as a cube texture, uploaded as needed (null: black faces).
   GLuint cubemap(Cubemap* c);
   // GL name of the cube texture that renders go into: sized `size`, CPU faces not uploaded.

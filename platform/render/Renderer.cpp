@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -57,6 +58,66 @@ float maxAbsScale(math::Vec3 s) {
   return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
 }
 
+// What the frame-time view breaks a frame's drawing into.
+enum class TimedPass { Opaque, Transparent, Overlay, Reflections };
+constexpr int TimedPassCount = 4;
+
+// Time each pass of a frame takes to draw, CPU and GPU together: the GPU's work is finished
+// before and after each stretch of a pass (a frame draws several views). Timer queries are no
+// use here: software rasterisers run them per screen tile, and OpenGL ES 3.0 has none. The
+// finishing costs a little itself, so passes are timed only while the frame-time view is up.
+// Stretches do not nest: one inside another (the views of a cubemap render) counts as the
+// outer one.
+class PassTimer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Starts timing `pass` unless off or another stretch is being timed; true when it started.
+  bool begin(TimedPass pass) {
+    if (!enabled || open_) return false;
+    glFinish();
+    pass_ = pass;
+    start_ = Clock::now();
+    open_ = true;
+    return true;
+  }
+  // Ends the stretch that begin() started (call only when it returned true).
+  void end() {
+    glFinish();
+    current_[static_cast<int>(pass_)] +=
+        std::chrono::duration<float, std::milli>(Clock::now() - start_).count();
+    open_ = false;
+  }
+  // Ends the frame; its times become last().
+  void finish() {
+    last_ = current_;
+    current_ = {};
+  }
+  // Milliseconds per pass (TimedPass order) of the frame before the last finish().
+  const std::array<float, TimedPassCount>& last() const { return last_; }
+  bool enabled = false;  // Time the passes (the frame-time view is up).
+
+ private:
+  std::array<float, TimedPassCount> current_{}, last_{};
+  TimedPass pass_ = TimedPass::Opaque;
+  Clock::time_point start_;
+  bool open_ = false;
+};
+
+// Times one pass for as long as it lives.
+class TimedStretch {
+ public:
+  TimedStretch(PassTimer& timer, TimedPass pass) : timer_(timer), started_(timer.begin(pass)) {}
+  ~TimedStretch() {
+    if (started_) timer_.end();
+  }
+  TimedStretch(const TimedStretch&) = delete;
+  TimedStretch& operator=(const TimedStretch&) = delete;
+
+ private:
+  PassTimer& timer_;
+  bool started_;
+};
+
 // What one pass draws from: the scene's components, gathered once per render.
 struct SceneContents {
   std::vector<Camera*> cameras;
@@ -74,6 +135,9 @@ struct DrawItem {
   ParticleEmitter* emitter = nullptr;
   const GpuMesh* gpu = nullptr;
   math::Mat4 model;
+  unsigned variant = 0;  // shader_variant bits of the program that draws it.
+  // Index ranges (first, count) of a mesh drawn in runs: the visible runs, neighbours merged.
+  std::vector<std::pair<GLsizei, GLsizei>> ranges;
   float distance = 0;    // From the eye, for back-to-front order.
   int materialRank = 0;  // Order of the material's first use in the scene, for sorting.
 };
@@ -87,7 +151,11 @@ bool seesLayer(uint32_t mask, int layer) {
 struct Renderer::Impl {
   Engine& engine;
   GpuCache cache;
-  std::vector<std::unique_ptr<ShaderProgram>> programs;  // Parallel to ShaderCatalog::all().
+  // Parallel to ShaderCatalog::all(), one slot per variant: the full shader (variant 0) is
+  // compiled up front, the others on their first draw.
+  std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>> programs;
+  bool glsles = false;
+  bool variants = true;
   ParticlePass particles;
   OverlayPass overlay;
   DebugLinePass debugLines;
@@ -96,6 +164,7 @@ struct Renderer::Impl {
   bool showFrameTime = false, showDebugLines = false;
   RenderStats stats;
   FrameTimeOverlay frameTimes;
+  PassTimer passTimer;
   std::chrono::steady_clock::time_point lastFrame{};
   bool haveLastFrame = false;
 
@@ -109,20 +178,24 @@ struct Renderer::Impl {
 
   // Per-pass bookkeeping of what the GL state already holds.
   uint64_t passNumber = 0;
-  std::vector<uint64_t> programPass;  // Pass in which each program last got its view uniforms.
-  int boundProgram = -1;
+  // Pass in which each program (shader * shader_variant::Count + variant) last got its view
+  // uniforms.
+  std::vector<uint64_t> programPass;
+  int boundProgram = -1;  // Same numbering; -1 none.
   Material* boundMaterial = nullptr;
 
   Impl(Engine& e, RendererOptions o)
       : engine(e),
         cache(anisotropyLevel(o)),
         programs(compileCatalog(o.glsles)),
+        glsles(o.glsles),
+        variants(o.shaderVariants),
         overlay(o.glsles),
         debugLines(o.glsles) {
     renderScale = render::clampRenderScale(o.renderScale);
-    programPass.assign(programs.size(), 0);
+    programPass.assign(programs.size() * shader_variant::Count, 0);
     for (const auto& p : programs)
-      if (!p->ok()) errors.push_back(p->error());
+      if (!p[0]->ok()) errors.push_back(p[0]->error());
     for (const ShaderProgram* p : {&overlay.program(), &debugLines.program()})
       if (!p->ok()) errors.push_back(p->error());
     for (const auto& error : errors) logError("renderer", error);
@@ -133,12 +206,46 @@ struct Renderer::Impl {
     return o.anisotropy;
   }
 
-  static std::vector<std::unique_ptr<ShaderProgram>> compileCatalog(bool glsles) {
-    std::vector<std::unique_ptr<ShaderProgram>> out;
-    for (const auto& s : ShaderCatalog::all())
-      out.push_back(
-          std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, glsles));
+  static std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>>
+  compileCatalog(bool glsles) {
+    std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>> out;
+    for (const auto& s : ShaderCatalog::all()) {
+      out.emplace_back();
+      out.back()[0] =
+          std::make_unique<ShaderProgram>(s.name, s.vertexSource, s.fragmentSource, glsles);
+    }
     return out;
+  }
+
+  // The program of `shader` in `variant`, compiled on first use; the full shader when the
+  // variant does not build (its error is logged once).
+  ShaderProgram& program(int shader, unsigned variant) {
+    auto& slots = programs[shader];
+    auto& slot = slots[variant];
+    if (!slot) {
+      const ShaderInfo& info = ShaderCatalog::all()[shader];
+      slot = std::make_unique<ShaderProgram>(
+          info.name + " variant " + std::to_string(variant),
+          ShaderCatalog::variantBody(info.vertexSource, variant),
+          ShaderCatalog::variantBody(info.fragmentSource, variant), glsles);
+      if (!slot->ok()) {
+        errors.push_back(slot->error());
+        logError("renderer", slot->error());
+      }
+    }
+    return slot->ok() ? *slot : *slots[0];
+  }
+  // Variant bits for drawing `mesh` with `material` where fog is `fogOn` (false also when the
+  // draw lies all before the fog starts).
+  unsigned variantFor(const Material& material, const GpuMesh& mesh, bool fogOn) {
+    if (!variants) return 0;
+    const ShaderInfo& info = material.shaderInfo();
+    unsigned v = fogOn ? 0 : shader_variant::NoFog;
+    if (info.lit && mesh.flatNormals) v |= shader_variant::FlatLighting;
+    if (mesh.whiteColors) v |= shader_variant::WhiteVertexColor;
+    if (info.property("_MainTex") && cache.isWhite(material.getTexture("_MainTex").get()))
+      v |= shader_variant::WhiteMainTex;
+    return v;
   }
 
   void destroyCubeTarget();
@@ -151,8 +258,9 @@ struct Renderer::Impl {
   SceneContents gather() const;
   void drawView(const SceneContents& scene, const View& view);
   void drawItem(const DrawItem& item, const SceneContents& scene, const View& view);
-  void bindMaterial(int shaderIndex, Material& m);
-  void setViewUniforms(int shaderIndex, const SceneContents& scene, const View& view);
+  void bindMaterial(ShaderProgram& p, int shaderIndex, Material& m);
+  void setViewUniforms(ShaderProgram& p, int programIndex, const SceneContents& scene,
+                       const View& view);
 };
 
 void Renderer::Impl::destroyCubeTarget() {
@@ -223,11 +331,10 @@ SceneContents Renderer::Impl::gather() const {
   return s;
 }
 
-void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene,
+void Renderer::Impl::setViewUniforms(ShaderProgram& p, int programIndex, const SceneContents& scene,
                                      const View& view) {
-  if (programPass[shaderIndex] == passNumber) return;
-  programPass[shaderIndex] = passNumber;
-  ShaderProgram& p = *programs[shaderIndex];
+  if (programPass[programIndex] == passNumber) return;
+  programPass[programIndex] = passNumber;
   glUniformMatrix4fv(p.uniform("u_viewProj"), 1, GL_FALSE, view.viewProj.m);
   glUniform3f(p.uniform("u_cameraPos"), view.eye.x, view.eye.y, view.eye.z);
   const RenderSettings defaults;
@@ -250,9 +357,8 @@ void Renderer::Impl::setViewUniforms(int shaderIndex, const SceneContents& scene
   }
 }
 
-void Renderer::Impl::bindMaterial(int shaderIndex, Material& m) {
+void Renderer::Impl::bindMaterial(ShaderProgram& p, int shaderIndex, Material& m) {
   const ShaderInfo& info = ShaderCatalog::all()[shaderIndex];
-  ShaderProgram& p = *programs[shaderIndex];
   int unit = 0;
   for (const ShaderProperty& prop : info.properties) {
     switch (prop.kind) {
@@ -289,6 +395,9 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
   const Frustum frustum(view.viewProj);
   const auto& catalog = ShaderCatalog::all();
   std::vector<DrawItem> opaque, transparent;
+  // As the fragment stages decide it: an end at or before the start is no fog.
+  const bool fogOn = scene.settings && scene.settings->fog &&
+                     !(scene.settings->fogEndDistance <= scene.settings->fogStartDistance);
 
   for (MeshRenderer* r : scene.meshes) {
     SceneObject& o = r->sceneObject();
@@ -297,12 +406,50 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     const GpuMesh& gpu = cache.mesh(*mesh);
     const math::Mat4 model = o.localToWorld();
     const math::Vec3 center = model.transformPoint(gpu.center);
-    if (frustum.sphereOutside(center, gpu.radius * maxAbsScale(o.worldScale()))) {
+    const float radius = gpu.radius * maxAbsScale(o.worldScale());
+    if (frustum.sphereOutside(center, radius)) {
       ++stats.culled;
       continue;
     }
+    // Every pixel of a mesh all nearer than the fog's start is unfogged: it can skip the fog.
+    // The margin covers the rounding of the per-pixel distance.
+    const float fogStart = fogOn ? scene.settings->fogStartDistance : 0.0f;
+    auto beforeFog = [&](math::Vec3 c, float r) {
+      return math::distance(c, view.eye) + r + 0.5f < fogStart;
+    };
+    const float eyeDistance = math::distance(center, view.eye);
+    const bool meshFogged = fogOn && !beforeFog(center, radius);
+
+    // A mesh in runs draws only the runs in view, in their order; `all` has them all, `near`
+    // and `far` split them by whether the fog reaches them.
+    using Ranges = std::vector<std::pair<GLsizei, GLsizei>>;
+    Ranges all, nearRanges, farRanges;
+    auto add = [](Ranges& to, const GpuIndexRun& run) {
+      if (!to.empty() && to.back().first + to.back().second == run.firstIndex)
+        to.back().second += run.indexCount;
+      else
+        to.emplace_back(run.firstIndex, run.indexCount);
+    };
+    const float scale = maxAbsScale(o.worldScale());
+    for (const GpuIndexRun& run : gpu.runs) {
+      const math::Vec3 c = model.transformPoint(run.center);
+      if (frustum.sphereOutside(c, run.radius * scale)) {
+        ++stats.culledRuns;
+        continue;
+      }
+      add(all, run);
+      add(meshFogged && beforeFog(c, run.radius * scale) ? nearRanges : farRanges, run);
+    }
+    if (!gpu.runs.empty() && all.empty()) continue;
+
     for (const auto& m : r->sharedMaterials()) {
       if (!m) continue;
+      // A blended draw at alpha 0 leaves every pixel as it was: skip its shading.
+      const ShaderInfo& info = m->shaderInfo();
+      if (variants && !info.alphaColor.empty() && m->getColor(info.alphaColor).a == 0) {
+        ++stats.invisible;
+        continue;
+      }
       DrawItem item;
       item.material = m.get();
       item.shader = static_cast<int>(&m->shaderInfo() - catalog.data());
@@ -310,8 +457,22 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       item.renderer = r;
       item.gpu = &gpu;
       item.model = model;
-      item.distance = math::distance(center, view.eye);
-      (item.queue < 2500 ? opaque : transparent).push_back(item);
+      item.distance = eyeDistance;
+      auto& list = item.queue < 2500 ? opaque : transparent;
+      // Opaque runs before the fog go first, without it; blended ones keep their order (the
+      // blending depends on it) and the fog.
+      if (info.blend == ShaderBlend::Opaque && !nearRanges.empty() && variants) {
+        DrawItem nearItem = item;
+        nearItem.variant = variantFor(*m, gpu, false);
+        nearItem.ranges = nearRanges;
+        list.push_back(nearItem);
+        if (farRanges.empty()) continue;
+        item.ranges = farRanges;
+      } else {
+        item.ranges = all;
+      }
+      item.variant = variantFor(*m, gpu, meshFogged);
+      list.push_back(item);
     }
   }
   for (ParticleEmitter* e : scene.emitters) {
@@ -324,6 +485,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     item.shader = static_cast<int>(&item.material->shaderInfo() - catalog.data());
     item.queue = item.material->renderQueue();
     item.emitter = e;
+    item.variant = fogOn || !variants ? 0 : shader_variant::NoFog;
     item.distance = math::distance(centroid, view.eye);
     transparent.push_back(item);
   }
@@ -356,20 +518,28 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(view.mirrored ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
-  for (const auto* list : {&opaque, &transparent})
-    for (const DrawItem& item : *list) drawItem(item, scene, view);
+  {
+    TimedStretch timed(passTimer, TimedPass::Opaque);
+    for (const DrawItem& item : opaque) drawItem(item, scene, view);
+  }
+  {
+    TimedStretch timed(passTimer, TimedPass::Transparent);
+    for (const DrawItem& item : transparent) drawItem(item, scene, view);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, const View& view) {
-  ShaderProgram& p = *programs[item.shader];
+  ShaderProgram& p = program(item.shader, item.variant);
   if (!p.ok()) return;
   const ShaderInfo& info = ShaderCatalog::all()[item.shader];
-  if (boundProgram != item.shader) {
+  const int programIndex =
+      item.shader * static_cast<int>(shader_variant::Count) + static_cast<int>(item.variant);
+  if (boundProgram != programIndex) {
     glUseProgram(p.id());
-    boundProgram = item.shader;
+    boundProgram = programIndex;
     boundMaterial = nullptr;
     switch (info.blend) {
       case ShaderBlend::Opaque:
@@ -391,19 +561,19 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
         break;
     }
   }
-  setViewUniforms(item.shader, scene, view);
+  setViewUniforms(p, programIndex, scene, view);
   if (item.emitter) {
     // Every emitter brings its own picture, so its material is rebound each time.
     Material& m = *item.material;
     m.setMainTexture(item.emitter->texture ? item.emitter->texture
                                            : ParticleEmitter::defaultTexture());
-    bindMaterial(item.shader, m);
+    bindMaterial(p, item.shader, m);
     boundMaterial = nullptr;
     particles.draw(*item.emitter, view, p, stats);
     return;
   }
   if (boundMaterial != item.material) {
-    bindMaterial(item.shader, *item.material);
+    bindMaterial(p, item.shader, *item.material);
     boundMaterial = item.material;
   }
   float normals[9];
@@ -411,9 +581,17 @@ void Renderer::Impl::drawItem(const DrawItem& item, const SceneContents& scene, 
   glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, item.model.m);
   glUniformMatrix3fv(p.uniform("u_normalMatrix"), 1, GL_FALSE, normals);
   glBindVertexArray(item.gpu->vao);
-  glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-  ++stats.drawCalls;
-  stats.triangles += item.gpu->indexCount / 3;
+  if (item.ranges.empty()) {
+    glDrawElements(GL_TRIANGLES, item.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += item.gpu->indexCount / 3;
+  }
+  for (const auto& [first, count] : item.ranges) {
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += count / 3;
+  }
 }
 
 void Renderer::Impl::drawCameras(const SceneContents& scene, int width, int height, View& first,
@@ -481,7 +659,9 @@ Renderer::~Renderer() {
 void Renderer::contextLost() {
   impl_->alive = false;
   impl_->cache.contextLost();
-  for (auto& p : impl_->programs) p->abandon();
+  for (auto& slots : impl_->programs)
+    for (auto& p : slots)
+      if (p) p->abandon();
   impl_->particles.contextLost();
   impl_->overlay.contextLost();
   impl_->debugLines.contextLost();
@@ -531,6 +711,13 @@ void Renderer::render(int width, int height) {
   Impl& s = *impl_;
   if (!s.alive || width <= 0 || height <= 0) return;
   s.stats = RenderStats{};
+  const auto& passMs = s.passTimer.last();
+  s.stats.opaqueMs = passMs[static_cast<int>(TimedPass::Opaque)];
+  s.stats.transparentMs = passMs[static_cast<int>(TimedPass::Transparent)];
+  s.stats.overlayMs = passMs[static_cast<int>(TimedPass::Overlay)];
+  s.stats.reflectionsMs = passMs[static_cast<int>(TimedPass::Reflections)];
+  s.frameTimes.setPassTimes(s.passTimer.enabled ? passMs.data() : nullptr);
+  s.passTimer.enabled = s.showFrameTime;
   s.cache.collectGarbage();
   const SceneContents scene = s.gather();
 
@@ -556,7 +743,10 @@ void Renderer::render(int width, int height) {
     for (const auto& m : s.engine.modules()) m->collectDebugLines(lines);
     s.debugLines.draw(lines, firstView->viewProj, s.stats);
   }
-  s.overlay.draw(s.engine.overlay(), width, height, s.cache, s.stats);
+  {
+    TimedStretch timed(s.passTimer, TimedPass::Overlay);
+    s.overlay.draw(s.engine.overlay(), width, height, s.cache, s.stats);
+  }
   if (s.showFrameTime) {
     DrawList2D view;
     s.frameTimes.draw(view);
@@ -564,6 +754,7 @@ void Renderer::render(int width, int height) {
   }
   glUseProgram(0);
   s.boundProgram = -1;
+  s.passTimer.finish();
 }
 
 void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
@@ -596,6 +787,7 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
   mirror.at(0, 0) = -1;
   const math::Mat4 projection = mirror * math::Mat4::perspective(90, 1, nearPlane, farPlane);
   const SceneContents scene = s.gather();
+  TimedStretch timed(s.passTimer, TimedPass::Reflections);
   glViewport(0, 0, size, size);
   for (int face = 0; face < 6; ++face) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,

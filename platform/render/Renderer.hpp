@@ -15,12 +15,17 @@
 //      renderers and particle emitters on layers it sees, opaque draw classes first (grouped
 //      by shader and material), then transparent ones from back to front; below render scale
 //      1 into an offscreen target of that fraction of the screen, then stretched over the
-//      screen with linear filtering;
+//      screen with linear filtering. Each draw takes the shader variant that leaves out the
+//      per-pixel work it cannot show (shader_variant: lighting of flat-normal meshes, fog of
+//      a scene without fog or of a mesh nearer than it, an all-white texture or vertex
+//      colour); big static meshes draw only their runs of triangles in view, the opaque ones
+//      before the fog without it; blended draws at alpha 0 are left out. The picture is that
+//      of the full shaders, at less cost on software rasterisers;
 //   2. the engine's overlay (engine.overlay(): GUI, touch controls, advertising), in list
 //      order over the whole screen at its full resolution;
-//   3. the developer views: F3 the frame-time graph, F4 the wire frames that engine modules
-//      list through collectDebugLines (collider shapes), seen through the first camera and
-//      drawn through everything.
+//   3. the developer views: F3 the frame-time graph with the drawing time of each pass, F4
+//      the wire frames that engine modules list through collectDebugLines (collider shapes),
+//      seen through the first camera and drawn through everything.
 // Needs a current GL context when made and whenever it draws; headless runs have none and
 // simply do not add this module (the render components work without it).
 // Anisotropic texture filtering is off by default (software renderers stall on it for
@@ -37,18 +42,27 @@
 struct Cubemap;
 
 struct RendererOptions {
-  float anisotropy = 0;   // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
-  bool glsles = false;    // Compile the shaders as GLSL ES 3.0 (mobile contexts).
-  float renderScale = 1;  // Fraction of the screen size the cameras draw at, 0.5..1.
+  float anisotropy = 0;        // > 1: anisotropic filtering at this level (RACER_ANISOTROPY wins).
+  bool glsles = false;         // Compile the shaders as GLSL ES 3.0 (mobile contexts).
+  float renderScale = 1;       // Fraction of the screen size the cameras draw at, 0.5..1.
+  bool shaderVariants = true;  // False: every draw uses the full shaders (to compare pictures).
 };
 
 // What the latest render() drew.
 struct RenderStats {
-  int cameras = 0;    // Camera passes.
-  int drawCalls = 0;  // Mesh, particle and overlay draws.
-  int triangles = 0;  // Triangles of mesh and particle draws.
-  int particles = 0;  // Particle quads.
-  int culled = 0;     // Mesh renderers left out by the view frustum test.
+  int cameras = 0;     // Camera passes.
+  int drawCalls = 0;   // Mesh, particle and overlay draws.
+  int triangles = 0;   // Triangles of mesh and particle draws.
+  int particles = 0;   // Particle quads.
+  int culled = 0;      // Mesh renderers left out by the view frustum test.
+  int culledRuns = 0;  // Triangle runs of big meshes left out by the same test.
+  int invisible = 0;   // Blended mesh draws left out because their material's alpha is 0.
+  // Milliseconds the passes of the frame before took to draw (CPU and GPU, each finished on its
+  // own), timed while the frame-time view (F3) is up, else 0:
+  float opaqueMs = 0;       // Opaque draws of the cameras.
+  float transparentMs = 0;  // Blended draws and particles of the cameras.
+  float overlayMs = 0;      // The engine's overlay (GUI, touch controls, advertising).
+  float reflectionsMs = 0;  // Cubemap renders (renderToCubemap).
 };
 
 class Renderer : public EngineModule {
@@ -84,7 +98,8 @@ class Renderer : public EngineModule {
   void setDebugLinesVisible(bool visible);
   // What the latest render() drew.
   const RenderStats& stats() const;
-  // Shader compile and link errors, one line each (also printed once); empty when all built.
+  // Shader compile and link errors, one line each (also printed once), including those of
+  // variants compiled on their first draw; empty when all built.
   const std::vector<std::string>& shaderErrors() const;
   // The GL context is gone: stop drawing and free nothing (the window calls this).
   void contextLost();

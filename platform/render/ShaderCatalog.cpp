@@ -3,7 +3,9 @@
 namespace {
 
 // Every mesh shader shares one vertex stage: the vertex layout is the renderer's (position,
-// normal, uv, colour), and the texture's scale and offset are applied here.
+// normal, uv, colour), and the texture's scale and offset are applied here. With
+// FLAT_LIGHTING (a mesh whose triangles have one normal at all three corners) the light is
+// worked out once per triangle here instead of once per pixel: it is the same at every pixel.
 const char* const MeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -17,18 +19,31 @@ out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
+#ifdef FLAT_LIGHTING
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+flat out vec3 v_light;
+#endif
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   v_worldPos = world.xyz;
   v_normal = u_normalMatrix * a_normal;
   v_uv = a_uv * _MainTex_ST.xy + _MainTex_ST.zw;
   v_color = a_color;
+#ifdef FLAT_LIGHTING
+  v_light = u_ambient + u_lightColor * max(dot(normalize(v_normal), -u_lightDir), 0.0);
+#endif
   gl_Position = u_viewProj * world;
 }
 )";
 
 // Declarations and helpers every fragment stage starts with. Fog is linear in the distance to
-// the eye; an end at or before the start turns it off.
+// the eye; an end at or before the start turns it off, and so does NO_FOG, which leaves out
+// the distance for draws that fog cannot reach. WHITE_MAIN_TEX stands for an all-white
+// _MainTex, which samples to exactly 1 and so is not read; WHITE_VERTEX_COLOR for a mesh whose
+// vertex colours are all white. A software rasteriser spends most of its frame on
+// these per-pixel steps.
 const char* const FragmentCommon = R"(
 precision highp float;
 in vec3 v_worldPos;
@@ -42,73 +57,99 @@ uniform vec2 u_fogRange;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
+uniform sampler2D _MainTex;
+#ifdef FLAT_LIGHTING
+flat in vec3 v_light;
+#endif
 float fogFactor() {
+#ifdef NO_FOG
+  return 1.0;
+#else
   if (u_fogRange.y <= u_fogRange.x) return 1.0;
   float d = distance(v_worldPos, u_cameraPos);
   return clamp((u_fogRange.y - d) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+#endif
 }
-vec3 fogged(vec3 c) { return mix(u_fogColor, c, fogFactor()); }
+vec3 fogged(vec3 c) {
+#ifdef NO_FOG
+  return c;
+#else
+  return mix(u_fogColor, c, fogFactor());
+#endif
+}
 vec3 lighting() {
+#ifdef FLAT_LIGHTING
+  return v_light;
+#else
   vec3 n = normalize(v_normal);
   return u_ambient + u_lightColor * max(dot(n, -u_lightDir), 0.0);
+#endif
+}
+vec4 mainTexture(vec2 uv) {
+#ifdef WHITE_MAIN_TEX
+  return vec4(1.0);
+#else
+  return texture(_MainTex, uv);
+#endif
+}
+vec4 vertexColor() {
+#ifdef WHITE_VERTEX_COLOR
+  return vec4(1.0);
+#else
+  return v_color;
+#endif
 }
 )";
 
 const char* const UnlitFragment = R"(
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _color;
 void main() {
-  vec4 c = texture(_MainTex, v_uv) * _Color * _color * v_color;
+  vec4 c = mainTexture(v_uv) * _Color * _color * vertexColor();
   o_color = vec4(fogged(c.rgb), c.a);
 }
 )";
 
 const char* const LitFragment = R"(
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _color;
 void main() {
-  vec4 c = texture(_MainTex, v_uv) * _Color * _color * v_color;
+  vec4 c = mainTexture(v_uv) * _Color * _color * vertexColor();
   o_color = vec4(fogged(c.rgb * lighting()), c.a);
 }
 )";
 
 const char* const VertexColorFragment = R"(
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
-  vec4 c = texture(_MainTex, v_uv) * _Color * v_color;
+  vec4 c = mainTexture(v_uv) * _Color * vertexColor();
   o_color = vec4(fogged(c.rgb), c.a);
 }
 )";
 
 const char* const TransparentFragment = R"(
-uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
 void main() {
-  vec4 c = 2.0 * _TintColor * texture(_MainTex, v_uv) * v_color;
+  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * vertexColor();
   o_color = vec4(fogged(c.rgb), clamp(c.a, 0.0, 1.0));
 }
 )";
 
 // Added light fades to nothing in fog instead of towards the fog colour.
 const char* const AdditiveFragment = R"(
-uniform sampler2D _MainTex;
 uniform vec4 _TintColor;
 void main() {
-  vec4 c = 2.0 * _TintColor * texture(_MainTex, v_uv) * v_color;
+  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * vertexColor();
   o_color = vec4(c.rgb * fogFactor(), clamp(c.a, 0.0, 1.0));
 }
 )";
 
 const char* const ReflectiveFragment = R"(
-uniform sampler2D _MainTex;
 uniform samplerCube _Cube;
 uniform vec4 _Color;
 uniform vec4 _ReflectColor;
 void main() {
-  vec4 base = texture(_MainTex, v_uv) * _Color * v_color;
+  vec4 base = mainTexture(v_uv) * _Color * vertexColor();
   vec3 view = normalize(v_worldPos - u_cameraPos);
   vec3 r = reflect(view, normalize(v_normal));
   vec3 reflection = texture(_Cube, r).rgb * _ReflectColor.rgb * _ReflectColor.a;
@@ -117,14 +158,13 @@ void main() {
 )";
 
 const char* const ScrollFragment = R"(
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _EnvTimer;
 uniform float _ScrollX;
 uniform float _ScrollY;
 void main() {
   vec2 uv = v_uv + _EnvTimer * vec2(_ScrollX, _ScrollY);
-  vec4 c = texture(_MainTex, uv) * _Color * v_color;
+  vec4 c = mainTexture(uv) * _Color * vertexColor();
   o_color = vec4(fogged(c.rgb * lighting()), c.a);
 }
 )";
@@ -197,10 +237,12 @@ std::vector<ShaderInfo> makeCatalog() {
   const math::Color halfGrey{0.5f, 0.5f, 0.5f, 0.5f};
   std::string common = FragmentCommon;
   auto shader = [&](const char* name, ShaderBlend blend, bool lit,
-                    std::vector<ShaderProperty> props, const char* fragment) {
+                    std::vector<ShaderProperty> props, const char* fragment,
+                    const char* alphaColor = "") {
     ShaderInfo s;
     s.name = name;
     s.blend = blend;
+    s.alphaColor = alphaColor;
     s.renderQueue = blend == ShaderBlend::Opaque ? 2000 : 3000;
     s.lit = lit;
     s.properties = std::move(props);
@@ -215,11 +257,12 @@ std::vector<ShaderInfo> makeCatalog() {
       shader("lit", B::Opaque, true, {texture("_MainTex"), color("_Color"), color("_color")},
              LitFragment),
       shader("vertexcolor", B::AlphaBlend, false, {texture("_MainTex"), color("_Color")},
-             VertexColorFragment),
+             VertexColorFragment, "_Color"),
       shader("transparent", B::AlphaBlend, false,
-             {texture("_MainTex"), color("_TintColor", halfGrey)}, TransparentFragment),
+             {texture("_MainTex"), color("_TintColor", halfGrey)}, TransparentFragment,
+             "_TintColor"),
       shader("additive", B::Additive, false, {texture("_MainTex"), color("_TintColor", halfGrey)},
-             AdditiveFragment),
+             AdditiveFragment, "_TintColor"),
       shader("reflective", B::Opaque, true,
              {texture("_MainTex"), cubemap("_Cube"), color("_Color"),
               color("_ReflectColor", {1, 1, 1, 0.5f})},
@@ -258,6 +301,15 @@ const ShaderText& ShaderCatalog::overlay() {
 const ShaderText& ShaderCatalog::lines() {
   static const ShaderText text{"lines", LineVertex, LineFragment};
   return text;
+}
+
+std::string ShaderCatalog::variantBody(const std::string& body, unsigned variant) {
+  std::string defines;
+  if (variant & shader_variant::FlatLighting) defines += "#define FLAT_LIGHTING\n";
+  if (variant & shader_variant::NoFog) defines += "#define NO_FOG\n";
+  if (variant & shader_variant::WhiteMainTex) defines += "#define WHITE_MAIN_TEX\n";
+  if (variant & shader_variant::WhiteVertexColor) defines += "#define WHITE_VERTEX_COLOR\n";
+  return defines + body;
 }
 
 std::string ShaderCatalog::withVersion(const std::string& body, bool es) {

@@ -38,8 +38,10 @@ struct ShaderProperty {
 struct ShaderInfo {
   std::string name;  // Name materials give ("lit").
   ShaderBlend blend = ShaderBlend::Opaque;
-  int renderQueue = 2000;                  // Draw order class: 2000 opaque, 3000 transparent.
-  bool lit = false;                        // Reads the directional light and ambient colour.
+  int renderQueue = 2000;  // Draw order class: 2000 opaque, 3000 transparent.
+  bool lit = false;        // Reads the directional light and ambient colour.
+  std::string alphaColor;  // Blended shaders: colour property whose alpha scales the output
+                           // alpha, so at 0 a draw changes no pixel; empty when opaque.
   std::vector<ShaderProperty> properties;  // Properties the shader reads.
   std::string vertexSource;                // GLSL body without the version line.
   std::string fragmentSource;              // GLSL body without the version line.
@@ -47,6 +49,17 @@ struct ShaderInfo {
   // The declared property `name`, or null when this shader does not read it.
   const ShaderProperty* property(const std::string& name) const;
 };
+
+// Per-pixel work a variant of a mesh shader leaves out because the draw would not show it: bits
+// of one variant number, 0 being the full shader. Each variant draws the same pixels as 0.
+namespace shader_variant {
+constexpr unsigned FlatLighting = 1;  // Lit once per triangle: the mesh's three normals of
+                                      // every triangle are equal (lit shaders only).
+constexpr unsigned NoFog = 2;  // The scene has no fog, or the draw is all nearer than it starts.
+constexpr unsigned WhiteMainTex = 4;      // _MainTex is all opaque white, so it is not sampled.
+constexpr unsigned WhiteVertexColor = 8;  // The mesh's vertex colours are all opaque white.
+constexpr unsigned Count = 16;            // Variants of every shader: 0 to Count - 1.
+}  // namespace shader_variant
 
 // GLSL text of one of the renderer's own shaders.
 struct ShaderText {
@@ -69,4 +82,7 @@ class ShaderCatalog {
   // Version line for desktop GL 3.3 core, or GLSL ES 3.0 (phones, browsers) with high default
   // precisions, followed by `body`.
   static std::string withVersion(const std::string& body, bool es);
+  // `body` (a mesh shader stage) preceded by the defines that select `variant`
+  // (shader_variant bits); variant 0 gives `body` unchanged.
+  static std::string variantBody(const std::string& body, unsigned variant);
 };

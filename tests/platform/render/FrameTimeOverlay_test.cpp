@@ -25,3 +25,32 @@ TEST(FrameTimeOverlay, AverageCoversTheRecentFramesOnly) {
   view.draw(list);
   EXPECT_GT(list.quads().size(), static_cast<size_t>(FrameTimeOverlay::History));
 }
+
+TEST(FrameTimeOverlay, PassTimesShowAsALineAboveThePanelUntilCleared) {
+  FrameTimeOverlay view;
+  view.addFrame(0.02f);
+  DrawList2D plain;
+  view.draw(plain);
+
+  const float passes[4] = {12.5f, 1.5f, 0.5f, 3};
+  view.setPassTimes(passes);
+  DrawList2D timed;
+  view.draw(timed);
+  // "O 12.5 T 1.5 H 0.5 R 3.0": a backing quad and 17 glyphs more, on a line of their own
+  // above the panel, which moves down to make room.
+  ASSERT_EQ(timed.quads().size(), plain.quads().size() + 18);
+  const float panelTop = timed.quads()[0].rect.y;
+  EXPECT_GT(panelTop, plain.quads()[0].rect.y);
+  int above = 0;
+  for (const Quad2D& q : timed.quads())
+    if (q.rect.y < panelTop) {
+      ++above;
+      EXPECT_LE(q.rect.y + q.rect.height, panelTop);
+    }
+  EXPECT_EQ(above, 18);
+
+  view.setPassTimes(nullptr);
+  DrawList2D cleared;
+  view.draw(cleared);
+  EXPECT_EQ(cleared.quads().size(), plain.quads().size());
+}

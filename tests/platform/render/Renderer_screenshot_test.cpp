@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -211,6 +212,11 @@ TestScene buildScene(Engine& engine) {
   glass->setColor("_TintColor", {0.2f, 0.9f, 0.4f, 0.3f});
   addMesh(engine, "Glass", makeBoxMesh({0.8f, 0.8f, 0.8f}), glass, {0.9f, 0.42f, -3.2f});
 
+  // A fully faded glow in front of the cube: it must change no pixel.
+  auto faded = std::make_shared<Material>("additive");
+  faded->setColor("_TintColor", {1, 0.2f, 0.1f, 0});
+  addMesh(engine, "Faded Glow", makeBoxMesh({1, 1, 1}), faded, {-2.2f, 0.9f, -1.2f});
+
   auto green = std::make_shared<Material>("unlit");
   green->setColor({0.1f, 0.9f, 0.2f, 1});
   s.marker = &addMesh(engine, "Marker", makeBoxMesh({0.5f, 0.5f, 0.5f}), green, {-3.5f, 3, 1});
@@ -334,20 +340,25 @@ TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
            Color::white(), 0.02f));
 }
 
+// With and without fog, so that the variants each scene draws with are built as well.
 TEST(RendererScreenshot, ShadersAlsoBuildAsGlslEs) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
-  Engine engine;
-  buildScene(engine);
-  WindowOptions options;
-  options.renderer.glsles = true;
-  options.fixedDeltaTime = 1 / 60.0f;
-  options.vsync = false;
-  options.maxFrames = 2;
-  if (runWindowed(engine, options) != 0) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
-  auto* renderer = engine.module<Renderer>();
-  ASSERT_NE(renderer, nullptr);
-  for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
-  EXPECT_EQ(renderer->stats().cameras, 2);
+  for (const bool fog : {true, false}) {
+    SCOPED_TRACE(fog ? "fog" : "no fog");
+    Engine engine;
+    buildScene(engine);
+    engine.find("Settings")->getComponent<RenderSettings>()->fog = fog;
+    WindowOptions options;
+    options.renderer.glsles = true;
+    options.fixedDeltaTime = 1 / 60.0f;
+    options.vsync = false;
+    options.maxFrames = 2;
+    if (runWindowed(engine, options) != 0) GTEST_SKIP() << "no OpenGL ES 3.0 context here";
+    auto* renderer = engine.module<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
+    EXPECT_EQ(renderer->stats().cameras, 2);
+  }
 }
 
 TEST(RendererScreenshot, AtHalfRenderScaleTheSceneIsStretchedAndTheOverlayStaysSharp) {
@@ -387,4 +398,107 @@ TEST(RendererScreenshot, AtHalfRenderScaleTheSceneIsStretchedAndTheOverlayStaysS
     for (int x = 0; x < half->width; ++x)
       if (!near(half->pixel(x, y), full->pixel(x, y), 0.02f)) ++differing;
   EXPECT_GT(differing, 1000);
+}
+
+// Shader variants leave out only work that does not show: with and without fog, the scene
+// drawn by the variants is the picture of the full shaders, pixel for pixel.
+TEST(RendererScreenshot, ShaderVariantsDrawTheSamePictureAsTheFullShaders) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  struct Shot {
+    std::shared_ptr<Texture> picture;
+    int invisible = 0;
+  };
+  auto shoot = [](bool variants, bool fog, const std::string& name) {
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(file);
+    Engine engine;
+    engine.random.seed(3);
+    buildScene(engine);
+    engine.find("Settings")->getComponent<RenderSettings>()->fog = fog;
+    WindowOptions options;
+    options.renderer.shaderVariants = variants;
+    options.fixedDeltaTime = 1 / 60.0f;
+    options.vsync = false;
+    options.screenshotFile = file;
+    options.screenshotFrame = 5;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    auto* renderer = engine.module<Renderer>();
+    for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
+    return Shot{Texture::load(file), renderer->stats().invisible};
+  };
+  for (const bool fog : {true, false}) {
+    SCOPED_TRACE(fog ? "fog" : "no fog");
+    const std::string tag = fog ? "fog" : "clear";
+    const Shot full = shoot(false, fog, "racer_variants_off_" + tag + ".png");
+    const Shot fast = shoot(true, fog, "racer_variants_on_" + tag + ".png");
+    EXPECT_EQ(full.invisible, 0);
+    EXPECT_GE(fast.invisible, 1);
+    ASSERT_EQ(fast.picture->width, full.picture->width);
+    ASSERT_EQ(fast.picture->height, full.picture->height);
+    int differing = 0;
+    for (int y = 0; y < full.picture->height; ++y)
+      for (int x = 0; x < full.picture->width; ++x)
+        if (!near(fast.picture->pixel(x, y), full.picture->pixel(x, y), 1.5f / 255)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// A long static strip (a track's road) is drawn in runs: the runs out of view are left out and
+// those before the fog's start skip the fog. The same strip as a streamed mesh is drawn whole,
+// all of it fogged. Both give the same picture.
+TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  auto shoot = [](bool streamed, const std::string& name, int& culledRuns) {
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(file);
+    Engine engine;
+    SceneObject& camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 3, 0});
+    camObj.lookAt({0, 0, 20});
+    camObj.addComponent<Camera>().backgroundColor = Sky;
+    engine.createObject("Sun").addComponent<Light>();
+    auto& settings = engine.createObject("Settings").addComponent<RenderSettings>();
+    settings.fog = true;
+    settings.fogStartDistance = 25;
+    settings.fogEndDistance = 120;
+    settings.fogColor = Sky;
+    // A curving strip of 2000 quads from far behind the camera to far ahead of it.
+    auto strip = std::make_shared<Mesh>();
+    strip->dynamic = streamed;
+    for (int i = 0; i <= 2000; ++i) {
+      const float z = -200.0f + 0.2f * static_cast<float>(i), x = 4 * std::sin(z * 0.05f);
+      strip->positions.insert(strip->positions.end(), {{x - 2, 0, z}, {x + 2, 0, z}});
+      strip->normals.insert(strip->normals.end(), 2, Vec3::up());
+      strip->uvs.insert(strip->uvs.end(), {{0, z}, {1, z}});
+      if (i == 0) continue;
+      const uint32_t b = static_cast<uint32_t>(2 * i);
+      strip->indices.insert(strip->indices.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
+    }
+    auto road = std::make_shared<Material>("lit");
+    road->setMainTexture(checker());
+    addMesh(engine, "Road", strip, road, {0, 0, 0});
+    WindowOptions options;
+    options.fixedDeltaTime = 1 / 60.0f;
+    options.vsync = false;
+    options.screenshotFile = file;
+    options.screenshotFrame = 2;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    culledRuns = engine.module<Renderer>()->stats().culledRuns;
+    return Texture::load(file);
+  };
+  int wholeCulled = 0, runsCulled = 0;
+  const auto whole = shoot(true, "racer_strip_whole.png", wholeCulled);
+  const auto runs = shoot(false, "racer_strip_runs.png", runsCulled);
+  EXPECT_EQ(wholeCulled, 0);
+  EXPECT_GT(runsCulled, 0);
+  ASSERT_EQ(runs->width, whole->width);
+  ASSERT_EQ(runs->height, whole->height);
+  int differing = 0, road = 0;
+  for (int y = 0; y < whole->height; ++y)
+    for (int x = 0; x < whole->width; ++x) {
+      if (!near(runs->pixel(x, y), whole->pixel(x, y), 1.5f / 255)) ++differing;
+      if (!near(whole->pixel(x, y), Sky, 0.02f)) ++road;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(road, whole->width * whole->height / 10);
 }
