@@ -1,6 +1,7 @@
 #include "platform/core/Engine.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_set>
@@ -540,7 +541,13 @@ SavedStore& Engine::store() {
   return *store_;
 }
 
+size_t Engine::nextModuleSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 EngineModule& Engine::addModule(std::unique_ptr<EngineModule> module) {
   modules_.push_back(std::move(module));
+  moduleLookups_.clear();
   return *modules_.back();
 }

@@ -182,4 +182,9 @@ class SceneObject {
   mutable math::Mat4 world_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldKnown_ = false;
+  // rotation() kept the same way: shadows and wheels ask for it several times a frame, each
+  // time walking and multiplying up the tree.
+  mutable math::Quat worldRotation_;
+  mutable uint64_t worldRotationVersion_ = 0;
+  mutable bool worldRotationKnown_ = false;
 };
