@@ -1,7 +1,6 @@
 #include "platform/core/Engine.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_set>
@@ -326,8 +325,10 @@ void Engine::flushDestroys() {
       if (c->enabledNotified_) c->onDisabled();
       if (c->created_) c->beforeDestroy();
       TypeRegistry::instance().forgetComponent(*c);
-      auto& list = c->sceneObject_->components_;
-      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      SceneObject& holder = *c->sceneObject_;
+      std::erase_if(holder.components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      holder.componentLookups_.clear();
     }
     std::vector<SceneObject*> objects;
     objects.swap(destroyQueue_);
@@ -539,11 +540,6 @@ SavedStore& Engine::store() {
     store_ =
         std::make_unique<SavedStore>(storePath_.empty() ? SavedStore::defaultPath() : storePath_);
   return *store_;
-}
-
-size_t Engine::nextModuleSlot() {
-  static std::atomic<size_t> next{0};
-  return next++;
 }
 
 EngineModule& Engine::addModule(std::unique_ptr<EngineModule> module) {

@@ -39,6 +39,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/type_slot.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/DrawList2D.hpp"
 
@@ -199,7 +200,7 @@ class Engine {
   M* module() const {
     // Scripts ask for modules every frame and the answer changes only when one is added, so it
     // is worked out once and kept.
-    const size_t slot = moduleSlot<M>();
+    const size_t slot = typeSlot<M>();
     if (slot < moduleLookups_.size() && moduleLookups_[slot].known)
       return static_cast<M*>(moduleLookups_[slot].module);
     M* found = nullptr;
@@ -246,13 +247,6 @@ class Engine {
     bool known = false;
     void* module = nullptr;  // The M* found, or null.
   };
-  // A small number for every module type asked for, the same for the whole program.
-  static size_t nextModuleSlot();
-  template <class M>
-  static size_t moduleSlot() {
-    static const size_t slot = nextModuleSlot();
-    return slot;
-  }
   void runStarts();
   void resumeRoutines();
   void runGuiPass();

@@ -200,6 +200,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.sceneObject_ = this;
   components_.push_back(std::move(c));
+  componentLookups_.clear();
   engine_.componentAdded(ref);
   return ref;
 }

@@ -423,3 +423,26 @@ TEST_F(EngineTest, WorldRotationsFollowEveryChangeUpTheTreeBitForBit) {
     }
   }
 }
+
+TEST_F(EngineTest, AComponentLookupFollowsComponentsAttachedAndRemovedAfterItWasAnswered) {
+  SceneObject& o = engine.createObject("holder");
+  EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o.getComponent<KeepsItself>(), nullptr);
+  auto& keeper = o.addComponent<KeepsItself>();
+  EXPECT_EQ(o.getComponent<KeepsItself>(), &keeper) << "the earlier empty answer was kept";
+  EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+  Recorder& first = addRecorder("unused");
+  auto& mine = o.addComponent<Recorder>();
+  auto& second = o.addComponent<Recorder>();
+  EXPECT_NE(&first, &mine);
+  EXPECT_EQ(o.getComponent<Recorder>(), &mine);
+  EXPECT_EQ(o.getComponent<Script>(), &keeper) << "the first component of the type wins";
+  engine.destroy(mine);
+  EXPECT_EQ(o.getComponent<Recorder>(), &mine) << "still attached until the end of the frame";
+  engine.step(0.01f);
+  EXPECT_EQ(o.getComponent<Recorder>(), &second);
+  engine.destroy(keeper);
+  engine.step(0.01f);
+  EXPECT_EQ(o.getComponent<KeepsItself>(), nullptr);
+  EXPECT_EQ(o.getComponent<Script>(), &second);
+}
