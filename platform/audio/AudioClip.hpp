@@ -1,9 +1,10 @@
 #pragma once
 // A decoded sound: interleaved 16-bit samples kept in memory, so the game can play it through
 // any audio device, re-upload it after a device change, and time it when running silent.
-// The audio system uploads it to the device lazily, the first time it is played. Ogg files are
-// decoded lazily too, the first time their samples are asked for: their length comes from the
-// stream's last page, so a silent run times the music without ever decoding it.
+// The audio system uploads it to the device lazily, the first time it is played. Sound files
+// are decoded lazily too (natively; the browser decodes WAV files at once), the first time
+// their samples are asked for: the length comes from a WAV's header or an Ogg stream's last
+// page, so a silent run times every sound without ever decoding it.
 //
 // As an asset (Assets::get<AudioClip>, or a clip field in a scene file) a sound is named by its
 // path under the content root ("sounds/engine.wav") or by its bare name ("engine", meaning
