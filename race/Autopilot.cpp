@@ -165,10 +165,12 @@ float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float di
   const float reach = std::isfinite(distance) ? std::min(distance, lapLength_) : lapLength_;
   const int steps = reach >= Step ? static_cast<int>(reach / Step) : 0;
   float worst = 0;
+  // Each step's far point is the next step's near one (whole steps of 4 add up exactly).
+  math::Vec3 further = pointAhead(seg, p, Step);
   for (int k = 1; k <= steps; ++k) {
     const float x = Step * static_cast<float>(k);
-    math::Vec3 there = pointAhead(seg, p, x);
-    math::Vec3 further = pointAhead(seg, p, x + Step);
+    const math::Vec3 there = further;
+    further = pointAhead(seg, p, x + Step);
     float turn = std::fabs(wrap180(headingTo(there, further) - heading));
     // The turn has to be done by the time the vehicle is there.
     worst = std::max(worst, turn / (x / std::max(speed, 1.0f)));

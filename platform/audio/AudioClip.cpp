@@ -40,6 +40,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
+      frameCount_(0),
       samples_(std::move(samples)) {
   static std::atomic<uint64_t> nextId{1};
   id_ = nextId++;
@@ -49,6 +50,28 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
   if (sampleRate_ <= 0) throw std::invalid_argument(name_ + ": sample rate must be positive");
   if (samples_.size() % static_cast<size_t>(channels_) != 0)
     throw std::invalid_argument(name_ + ": sample count is not a whole number of frames");
+  frameCount_ = samples_.size() / static_cast<size_t>(channels_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::deferred(std::string name, int sampleRate, int channels,
+                                               size_t frameCount,
+                                               std::function<std::vector<int16_t>()> decode) {
+  auto clip =
+      std::make_shared<AudioClip>(std::move(name), sampleRate, channels, std::vector<int16_t>{});
+  clip->frameCount_ = frameCount;
+  clip->decode_ = std::move(decode);
+  return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  std::call_once(decoded_, [this] {
+    if (!decode_) return;
+    samples_ = decode_();
+    // The length was promised before decoding (a silent run timed the clip by it), so it holds.
+    samples_.resize(frameCount_ * static_cast<size_t>(channels_));
+    decode_ = nullptr;
+  });
+  return samples_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path) {

@@ -45,6 +45,20 @@ sf_count_t tell(void* user) {
   return static_cast<MemoryFile*>(user)->at;
 }
 
+// The open file's samples, read as floats in -1..1 whatever the file holds, then scaled to
+// 16 bits: exact for 8- and 16-bit files, the top bits of deeper ones, float files louder than
+// full scale clipped.
+std::vector<int16_t> readSamples(SNDFILE* sf, const SF_INFO& info) {
+  const size_t channels = static_cast<size_t>(info.channels);
+  std::vector<float> floats(static_cast<size_t>(std::max<sf_count_t>(info.frames, 0)) * channels);
+  const sf_count_t got = sf_readf_float(sf, floats.data(), info.frames);
+  std::vector<int16_t> samples(static_cast<size_t>(std::max<sf_count_t>(got, 0)) * channels);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] =
+        static_cast<int16_t>(std::clamp(std::lround(floats[i] * 32768.0), -32768L, 32767L));
+  return samples;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> decodeWithSndfile(std::span<const uint8_t> bytes,
@@ -55,23 +69,26 @@ std::shared_ptr<AudioClip> decodeWithSndfile(std::span<const uint8_t> bytes,
   SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
   if (!sf)
     throw ContentError(name + ": not a sound file this game reads (" + sf_strerror(nullptr) + ")");
-  if (info.channels != 1 && info.channels != 2) {
-    sf_close(sf);
+  sf_close(sf);
+  if (info.channels != 1 && info.channels != 2)
     throw ContentError(name + ": unsupported channel count " + std::to_string(info.channels) +
                        " (mono or stereo only)");
-  }
-  // Read as floats in -1..1 whatever the file holds, then scaled to 16 bits: exact for 8- and
-  // 16-bit files, the top bits of deeper ones, float files louder than full scale clipped.
-  const size_t channels = static_cast<size_t>(info.channels);
-  std::vector<float> floats(static_cast<size_t>(std::max<sf_count_t>(info.frames, 0)) * channels);
-  const sf_count_t got = sf_readf_float(sf, floats.data(), info.frames);
-  sf_close(sf);
-  std::vector<int16_t> samples(static_cast<size_t>(std::max<sf_count_t>(got, 0)) * channels);
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] =
-        static_cast<int16_t>(std::clamp(std::lround(floats[i] * 32768.0), -32768L, 32767L));
-  if (samples.empty()) throw ContentError(name + ": holds no samples");
-  return std::make_shared<AudioClip>(name, info.samplerate, info.channels, std::move(samples));
+  if (info.frames <= 0) throw ContentError(name + ": holds no samples");
+  // The header gives the length, so reading the samples waits until they are wanted.
+  return AudioClip::deferred(name, info.samplerate, info.channels, static_cast<size_t>(info.frames),
+                             [encoded = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
+                               SF_VIRTUAL_IO again{length, seek, read, write, tell};
+                               MemoryFile from{encoded};
+                               SF_INFO reopened{};
+                               SNDFILE* stream =
+                                   sf_open_virtual(&again, SFM_READ, &reopened, &from);
+                               // These bytes opened once already; should they not again, the clip
+                               // plays as silence.
+                               if (!stream) return std::vector<int16_t>{};
+                               std::vector<int16_t> samples = readSamples(stream, reopened);
+                               sf_close(stream);
+                               return samples;
+                             });
 }
 
 }  // namespace audio_decoding

@@ -325,8 +325,10 @@ void Engine::flushDestroys() {
       if (c->enabledNotified_) c->onDisabled();
       if (c->created_) c->beforeDestroy();
       TypeRegistry::instance().forgetComponent(*c);
-      auto& list = c->sceneObject_->components_;
-      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      SceneObject& holder = *c->sceneObject_;
+      std::erase_if(holder.components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      holder.componentLookups_.clear();
     }
     std::vector<SceneObject*> objects;
     objects.swap(destroyQueue_);
@@ -542,5 +544,6 @@ SavedStore& Engine::store() {
 
 EngineModule& Engine::addModule(std::unique_ptr<EngineModule> module) {
   modules_.push_back(std::move(module));
+  moduleLookups_.clear();
   return *modules_.back();
 }

@@ -39,6 +39,7 @@
 #include "platform/core/Component.hpp"
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/Time.hpp"
+#include "platform/core/type_slot.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/DrawList2D.hpp"
 
@@ -194,12 +195,20 @@ class Engine {
   // ---- Modules and GUI ----
   // Adds a subsystem; the engine owns it and calls it in insertion order.
   EngineModule& addModule(std::unique_ptr<EngineModule> module);
-  // First module of type M, or null.
+  // First module of type M, or null. Main thread only.
   template <class M>
   M* module() const {
+    // Scripts ask for modules every frame and the answer changes only when one is added, so it
+    // is worked out once and kept.
+    const size_t slot = typeSlot<M>();
+    if (slot < moduleLookups_.size() && moduleLookups_[slot].known)
+      return static_cast<M*>(moduleLookups_[slot].module);
+    M* found = nullptr;
     for (auto& m : modules_)
-      if (auto* t = dynamic_cast<M*>(m.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<M*>(m.get()))) break;
+    if (slot >= moduleLookups_.size()) moduleLookups_.resize(slot + 1);
+    moduleLookups_[slot] = {true, found};
+    return found;
   }
   // Every module, in insertion order (the debug view asks each for its lines).
   const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
@@ -233,6 +242,11 @@ class Engine {
  private:
   friend class SceneLoader;
   friend class SceneObject;
+  // What module<M>() answered, by M's slot; cleared when a module is added.
+  struct ModuleLookup {
+    bool known = false;
+    void* module = nullptr;  // The M* found, or null.
+  };
   void runStarts();
   void resumeRoutines();
   void runGuiPass();
@@ -250,6 +264,7 @@ class Engine {
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
+  mutable std::vector<ModuleLookup> moduleLookups_;
   std::vector<GuiEvent> guiEvents_;
   GuiEvent currentGuiEvent_;
   Component* guiComponent_ = nullptr;

@@ -140,7 +140,13 @@ void SceneObject::setPosition(Vec3 p) {
 }
 
 Quat SceneObject::rotation() const {
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+  if (!parent_) return localRotation_;
+  const uint64_t version = transformVersion();
+  if (worldRotationKnown_ && worldRotationVersion_ == version) return worldRotation_;
+  worldRotation_ = (parent_->rotation() * localRotation_).normalized();
+  worldRotationVersion_ = version;
+  worldRotationKnown_ = true;
+  return worldRotation_;
 }
 
 void SceneObject::setRotation(Quat q) {
@@ -194,6 +200,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.sceneObject_ = this;
   components_.push_back(std::move(c));
+  componentLookups_.clear();
   engine_.componentAdded(ref);
   return ref;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/type_slot.hpp"
 #include "platform/math/math.hpp"
 
 class Component;
@@ -115,9 +116,16 @@ class SceneObject {
   // First component of type T on this object (enabled or not), or null.
   template <class T>
   T* getComponent() const {
+    // Scripts look up their neighbours every frame; the answer changes only when a component
+    // is attached or removed, so it is worked out once and kept.
+    const size_t slot = typeSlot<T>();
+    for (const ComponentLookup& l : componentLookups_)
+      if (l.slot == slot) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    componentLookups_.push_back({slot, found});
+    return found;
   }
   // Every component of type T on this object.
   template <class T>
@@ -171,6 +179,12 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // What getComponent<T>() answered, by T's type slot; cleared when components_ changes.
+  struct ComponentLookup {
+    size_t slot;
+    void* found;  // The T* found, or null.
+  };
+  mutable std::vector<ComponentLookup> componentLookups_;
   bool active_ = true;
   bool destroyPending_ = false;
   math::Vec3 localPosition_;
@@ -182,4 +196,9 @@ class SceneObject {
   mutable math::Mat4 world_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldKnown_ = false;
+  // rotation() kept the same way: shadows and wheels ask for it several times a frame, each
+  // time walking and multiplying up the tree.
+  mutable math::Quat worldRotation_;
+  mutable uint64_t worldRotationVersion_ = 0;
+  mutable bool worldRotationKnown_ = false;
 };

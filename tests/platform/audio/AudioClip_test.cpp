@@ -4,14 +4,20 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/platform/audio/wav_bytes.hpp"
+
+// Only the declarations: the engine compiles stb_vorbis itself.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace {
 
@@ -106,4 +112,50 @@ TEST(AudioClipSamples, RejectsLayoutsThatAreNotWholeMonoOrStereoFrames) {
     EXPECT_THROW(AudioClip("made", c.rate, c.channels, std::vector<int16_t>(c.sampleCount)),
                  std::invalid_argument)
         << c.rate << " Hz, " << c.channels << " channels, " << c.sampleCount << " samples";
+}
+
+TEST(OggLoading, TheMusicTakesItsLengthFromTheStreamAndDecodesToTheSameSamples) {
+  const auto path = std::filesystem::path(RACER_SOURCE_DIR) / "content/sounds/music_loop.ogg";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  int channels = 0, rate = 0;
+  short* whole = nullptr;
+  const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                              &channels, &rate, &whole);
+  ASSERT_GT(frames, 0) << path;
+  const std::vector<int16_t> expected(whole, whole + static_cast<size_t>(frames) * channels);
+  std::free(whole);
+
+  auto clip = AudioClip::load(path);
+  EXPECT_EQ(clip->frameCount(), static_cast<size_t>(frames));
+  EXPECT_EQ(clip->channels(), channels);
+  EXPECT_EQ(clip->sampleRate(), rate);
+  EXPECT_DOUBLE_EQ(clip->duration(), static_cast<double>(frames) / rate);
+  EXPECT_EQ(clip->samples(), expected);
+}
+
+TEST(DeferredClip, DecodesOnceWhenItsSamplesAreFirstAskedForAndKeepsItsPromisedLength) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> decoded;  // What the decoder hands back for 3 stereo frames.
+    std::vector<int16_t> kept;
+  } cases[] = {
+      {"exact", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      {"short", {1, 2, 3}, {1, 2, 3, 0, 0, 0}},
+      {"long", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6}},
+      {"nothing", {}, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    int decodes = 0;
+    auto clip = AudioClip::deferred("deferred", 1000, 2, 3, [&] {
+      ++decodes;
+      return c.decoded;
+    });
+    EXPECT_EQ(clip->frameCount(), 3u) << c.what;
+    EXPECT_DOUBLE_EQ(clip->duration(), 0.003) << c.what;
+    EXPECT_EQ(decodes, 0) << c.what << ": decoded before its samples were wanted";
+    EXPECT_EQ(clip->samples(), c.kept) << c.what;
+    EXPECT_EQ(clip->samples(), c.kept) << c.what;
+    EXPECT_EQ(decodes, 1) << c.what;
+  }
 }

@@ -152,3 +152,21 @@ TEST(DefaultDevice, OpensQuietlyOrRunsSilentAfterOneLine) {
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), silent ? 1 : 0) << log;
 }
+
+TEST(SilentAudio, TimesADeferredClipByItsLengthWithoutDecodingIt) {
+  AudioSystem audio(AudioMode::Silent);
+  int decodes = 0;
+  auto clip = AudioClip::deferred("music", 1000, 2, 500, [&] {
+    ++decodes;
+    return std::vector<int16_t>(1000);
+  });
+  VoiceHandle once = audio.play(clip, {});
+  VoiceHandle loop = audio.play(clip, looping());
+  runFor(audio, 0.45);
+  EXPECT_TRUE(audio.isPlaying(once));
+  runFor(audio, 0.1);
+  EXPECT_FALSE(audio.isPlaying(once));
+  runFor(audio, 2);
+  EXPECT_TRUE(audio.isPlaying(loop));
+  EXPECT_EQ(decodes, 0);
+}

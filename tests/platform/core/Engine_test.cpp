@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -356,4 +357,92 @@ TEST(ScriptedInput, HoldsKeysOverFrameRangesAndRejectsBadLines) {
 
   for (const char* bad : {"0-2 Banana\n", "x-2 Left\n", "5-2 Left\n", "3\n", "1-2 accel 1 2\n"})
     EXPECT_THROW(parseInputScript(bad, "in.txt"), std::runtime_error) << bad;
+}
+
+namespace {
+
+struct Heard : EngineModule {};
+struct HeardFirst : Heard {};
+struct NeverAdded : EngineModule {};
+
+// The world rotation worked out afresh up the tree, as rotation() promises it.
+math::Quat rotationUpTheTree(const SceneObject& o) {
+  return o.parent() ? (rotationUpTheTree(*o.parent()) * o.localRotation()).normalized()
+                    : o.localRotation();
+}
+
+}  // namespace
+
+TEST_F(EngineTest, AModuleLookupFollowsModulesAddedAfterItWasFirstAnswered) {
+  EXPECT_EQ(engine.module<Heard>(), nullptr);
+  auto& first = static_cast<HeardFirst&>(engine.addModule(std::make_unique<HeardFirst>()));
+  EXPECT_EQ(engine.module<Heard>(), &first) << "the earlier empty answer was kept";
+  EXPECT_EQ(engine.module<HeardFirst>(), &first);
+  auto& plain = static_cast<Heard&>(engine.addModule(std::make_unique<Heard>()));
+  EXPECT_EQ(engine.module<Heard>(), &first) << "the first module of the type wins";
+  EXPECT_NE(engine.module<Heard>(), &plain);
+  EXPECT_EQ(engine.module<NeverAdded>(), nullptr);
+}
+
+TEST_F(EngineTest, WorldRotationsFollowEveryChangeUpTheTreeBitForBit) {
+  SceneObject& root = engine.createObject("root");
+  SceneObject& middle = engine.createObject("middle", &root);
+  SceneObject& leaf = engine.createObject("leaf", &middle);
+  SceneObject& other = engine.createObject("other");
+  leaf.setLocalEulerAngles({10, 20, 30});
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"read only", [] {}},
+      {"root turned",
+       [&] {
+         root.setLocalEulerAngles({0, 33, 0});
+       }},
+      {"middle turned",
+       [&] {
+         middle.rotate({1, 0, 0}, 17);
+       }},
+      {"leaf given a world rotation",
+       [&] {
+         leaf.setRotation(math::Quat::euler({5, 6, 7}));
+       }},
+      {"root moved only",
+       [&] {
+         root.setPosition({1, 2, 3});
+       }},
+      {"middle moved under another parent", [&] { middle.setParent(&other, false); }},
+      {"the new parent turned",
+       [&] {
+         other.setLocalEulerAngles({40, 0, 0});
+       }},
+  };
+  for (const auto& [what, apply] : changes) {
+    apply();
+    for (const SceneObject* o : {&middle, &leaf}) {
+      const math::Quat expected = rotationUpTheTree(*o);
+      const math::Quat got = o->rotation();
+      EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << what << ": " << o->name;
+    }
+  }
+}
+
+TEST_F(EngineTest, AComponentLookupFollowsComponentsAttachedAndRemovedAfterItWasAnswered) {
+  SceneObject& o = engine.createObject("holder");
+  EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o.getComponent<KeepsItself>(), nullptr);
+  auto& keeper = o.addComponent<KeepsItself>();
+  EXPECT_EQ(o.getComponent<KeepsItself>(), &keeper) << "the earlier empty answer was kept";
+  EXPECT_EQ(o.getComponent<Recorder>(), nullptr);
+  Recorder& first = addRecorder("unused");
+  auto& mine = o.addComponent<Recorder>();
+  auto& second = o.addComponent<Recorder>();
+  EXPECT_NE(&first, &mine);
+  EXPECT_EQ(o.getComponent<Recorder>(), &mine);
+  EXPECT_EQ(o.getComponent<Script>(), &keeper) << "the first component of the type wins";
+  engine.destroy(mine);
+  EXPECT_EQ(o.getComponent<Recorder>(), &mine) << "still attached until the end of the frame";
+  engine.step(0.01f);
+  EXPECT_EQ(o.getComponent<Recorder>(), &second);
+  engine.destroy(keeper);
+  engine.step(0.01f);
+  EXPECT_EQ(o.getComponent<KeepsItself>(), nullptr);
+  EXPECT_EQ(o.getComponent<Script>(), &second);
 }
