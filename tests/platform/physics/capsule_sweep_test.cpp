@@ -1,0 +1,183 @@
+#include "platform/physics/capsule_sweep.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Every touch Bullet hands to a sweep's callback, in order, bit for bit.
+struct Touch {
+  const btCollisionObject* object;
+  btScalar fraction;
+  btVector3 normal, point;
+
+  bool operator==(const Touch& o) const {
+    return object == o.object && fraction == o.fraction && normal == o.normal && point == o.point;
+  }
+};
+
+// Records every touch; `narrows` says whether a touch shortens the sweep (the nearest-touch
+// query the capsule makes) or not (so every triangle Bullet touches is reported).
+struct RecordingCallback : btCollisionWorld::ConvexResultCallback {
+  explicit RecordingCallback(bool narrows) : narrows_(narrows) {}
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    touches.push_back(
+        {r.m_hitCollisionObject, r.m_hitFraction, r.m_hitNormalLocal, r.m_hitPointLocal});
+    if (narrows_) m_closestHitFraction = r.m_hitFraction;
+    return m_closestHitFraction;
+  }
+  std::vector<Touch> touches;
+
+ private:
+  bool narrows_;
+};
+
+// A rolling, banked ring road with a wall on each side and bumps on the road, placed turned and
+// moved off the origin (so mesh space is not world space), plus a box and a sphere beside it.
+class TrackWorld {
+ public:
+  static constexpr int Segments = 240;
+  static constexpr int Lanes = 6;
+  static constexpr float Radius = 60, Width = 12;
+
+  TrackWorld() : dispatcher_(&configuration_), world_(&dispatcher_, &broadphase_, &configuration_) {
+    for (int s = 0; s < Segments; ++s) {
+      const int n = (s + 1) % Segments;
+      for (int l = 0; l < Lanes; ++l) {
+        const float a = Width * l / Lanes, b = Width * (l + 1) / Lanes;
+        quad(at(s, a, 0), at(n, a, 0), at(n, b, 0), at(s, b, 0));
+      }
+      quad(at(s, 0, 0), at(s, 0, 1.5f), at(n, 0, 1.5f), at(n, 0, 0));
+      quad(at(s, Width, 0), at(n, Width, 0), at(n, Width, 1.5f), at(s, Width, 1.5f));
+    }
+    mesh_ = std::make_unique<btBvhTriangleMeshShape>(&triangles_, true);
+    btTransform place(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(13, -2, 7));
+    add(*mesh_, place);
+    box_ = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
+    sphere_ = std::make_unique<btSphereShape>(1.2f);
+    add(*box_, place * btTransform(btQuaternion::getIdentity(), btVector3(Radius, 1, 0)));
+    add(*sphere_, place * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, Radius)));
+    world_.updateAabbs();
+  }
+
+  // World position `across` the road and `up` off it at segment `s` (may be fractional).
+  btVector3 road(float s, float across, float up) const {
+    btTransform place(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(13, -2, 7));
+    return place * at(s, across, up);
+  }
+
+  btCollisionWorld& world() { return world_; }
+
+ private:
+  static btVector3 at(float s, float across, float up) {
+    const float angle = 2 * SIMD_PI * s / Segments;
+    const float r = Radius - Width / 2 + across;
+    // Hills, a bank towards the outside and small bumps across the lanes.
+    const float height = 3 * std::sin(angle * 3) + 0.08f * across * std::sin(angle * 5) +
+                         0.05f * std::sin(across * 2.1f + s);
+    return btVector3(r * std::cos(angle), height + up, r * std::sin(angle));
+  }
+
+  void quad(const btVector3& a, const btVector3& b, const btVector3& c, const btVector3& d) {
+    triangles_.addTriangle(a, b, c);
+    triangles_.addTriangle(a, c, d);
+  }
+
+  void add(btCollisionShape& shape, const btTransform& place) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(&shape);
+    object->setWorldTransform(place);
+    world_.addCollisionObject(object.get());
+    objects_.push_back(std::move(object));
+  }
+
+  btDefaultCollisionConfiguration configuration_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btCollisionWorld world_;
+  btTriangleMesh triangles_;
+  std::unique_ptr<btBvhTriangleMeshShape> mesh_;
+  std::unique_ptr<btBoxShape> box_;
+  std::unique_ptr<btSphereShape> sphere_;
+  std::vector<std::unique_ptr<btCollisionObject>> objects_;
+};
+
+// Triangles as processTriangle sees them: three corners.
+struct Triangle {
+  btVector3 t[3];
+};
+
+}  // namespace
+
+TEST(CapsuleSweep, ReportsExactlyWhatBulletsSweepReportsOnATrack) {
+  TrackWorld track;
+  std::mt19937 random(20240611);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  int sweepsThatTouch = 0;
+  constexpr int Sweeps = 3000;
+  for (int i = 0; i < Sweeps; ++i) {
+    SCOPED_TRACE(i);
+    const float radius = uniform(0.3f, 1.2f), cylinder = uniform(0, 1.5f);
+    btCapsuleShape capsule(radius, cylinder);
+    // Resting on or hovering near the road (sometimes sunk into it, sometimes by a wall), moving
+    // mostly sideways as a car does, sometimes up or down a slope.
+    const float s = uniform(0, TrackWorld::Segments);
+    const float across = uniform(-1, TrackWorld::Width + 1);
+    const float clearance = radius + cylinder / 2 + uniform(-0.3f, 0.6f);
+    const btVector3 from = track.road(s, across, clearance);
+    const float heading = uniform(0, 2 * SIMD_PI), length = uniform(0.001f, 3);
+    const btVector3 motion(std::cos(heading) * length, uniform(-0.4f, 0.4f) * length,
+                           std::sin(heading) * length);
+    for (bool narrows : {true, false}) {
+      RecordingCallback bullet(narrows), ours(narrows);
+      btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+      a.setOrigin(from);
+      b.setOrigin(from + motion);
+      track.world().convexSweepTest(&capsule, a, b, bullet);
+      capsule_sweep::sweepUpright(track.world(), capsule, from, from + motion, ours);
+      ASSERT_EQ(bullet.touches.size(), ours.touches.size());
+      for (size_t k = 0; k < bullet.touches.size(); ++k)
+        EXPECT_TRUE(bullet.touches[k] == ours.touches[k]) << "touch " << k;
+      if (narrows && !bullet.touches.empty()) ++sweepsThatTouch;
+    }
+  }
+  // The comparison means something only if plenty of the sweeps touch the track.
+  EXPECT_GT(sweepsThatTouch, Sweeps / 4);
+}
+
+TEST(CapsuleSweep, LeavesOutOnlyTrianglesOutOfReachOrBehindTheMotion) {
+  // A capsule of radius 0.5 and core half-height 0.5 centred 1 above the ground plane (its
+  // bottom touching it), moving 1 along +x.
+  const capsule_sweep::Motion move{{0, 1, 0}, {1, 1, 0}, {0, 0.5f, 0}, 0.5f};
+  struct Case {
+    const char* what;
+    Triangle triangle;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"ground far below", {{{-5, -3, -5}, {5, -3, -5}, {0, -3, 5}}}, true},
+      {"ceiling far above", {{{-5, 4, -5}, {0, 4, 5}, {5, 4, -5}}}, true},
+      {"wall beside, out of reach", {{{-5, 0, 3}, {5, 0, 3}, {0, 3, 3}}}, true},
+      {"wall behind, out of reach", {{{-1.2f, 0, -2}, {-1.2f, 0, 2}, {-1.2f, 3, 0}}}, true},
+      {"wall behind, sunk into the capsule",
+       {{{-0.3f, 0, -2}, {-0.3f, 0, 2}, {-0.3f, 3, 0}}},
+       true},
+      {"wall ahead within the motion", {{{1.3f, 0, -2}, {1.3f, 3, 0}, {1.3f, 0, 2}}}, false},
+      {"wall ahead just past the motion's reach",
+       {{{1.6f, 0, -2}, {1.6f, 3, 0}, {1.6f, 0, 2}}},
+       true},
+      {"ground under the capsule", {{{-5, 0, -5}, {0, 0, 5}, {5, 0, -5}}}, false},
+      {"a slab the capsule's axis passes through", {{{-3, 1, -3}, {3, 1, -3}, {0, 1, 3}}}, false},
+      {"a ramp rising ahead", {{{0.5f, 0, -3}, {0.5f, 0, 3}, {3, 1.5f, 0}}}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(capsule_sweep::cannotTouch(move, k.triangle.t), k.leftOut);
+  }
+}
