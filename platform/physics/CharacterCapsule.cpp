@@ -237,6 +237,10 @@ class CharacterCapsule::Mover {
       self_->setWorldTransform(t);
       PenetrationCallback callback(self_, owner_, physics_, layer_, capsule_.scaledSkin_);
       callback.m_closestDistanceThreshold = capsule_.scaledSkin_;
+      // Nothing within the skin width pushes: most moves start clear of everything.
+      if (capsule_sweep::clearOf(physics_.world(), *self_, callback,
+                                 capsule_.scaledSkin_ - PenetrationTolerance))
+        break;
       physics_.world().contactTest(self_, callback);
       if (callback.correction.fuzzyZero()) break;
       pos += callback.correction;

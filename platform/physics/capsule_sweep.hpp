@@ -1,13 +1,16 @@
 #pragma once
-// The character capsule's sideways sweep through the collision world. It gives exactly what
-// btCollisionWorld::convexSweepTest gives, but leaves out, before Bullet's costly per-triangle
-// time of impact, the triangles of meshes for which that time of impact finds no touch: those
-// out of the swept capsule's reach, and those it starts out moving away from (Bullet's
-// conservative advancement gives up at once on a triangle whose nearest point lies behind the
-// motion). Every test keeps a wide margin over Bullet's own tolerances and float rounding, so
-// whatever it leaves out Bullet would have passed over too, and the order in which triangles
-// and objects are visited is Bullet's own. Header-only: the character capsule and its tests use
-// it.
+// The character capsule's queries through the collision world, made cheaper with exactly the
+// same results as Bullet's own.
+//
+// The sideways sweep gives exactly what btCollisionWorld::convexSweepTest gives, but leaves out,
+// before Bullet's costly per-triangle time of impact, the triangles of meshes for which that time
+// of impact finds no touch: those out of the swept capsule's reach, and those it starts out
+// moving away from (Bullet's conservative advancement gives up at once on a triangle whose
+// nearest point lies behind the motion). The clearance check tells, before the push-out contact
+// query, when that query can find nothing near enough to push (most moves start clear of
+// everything). Every test keeps a wide margin over Bullet's own tolerances and float rounding,
+// and the order in which triangles and objects are visited is Bullet's own. Header-only: the
+// character capsule and its tests use it.
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -79,16 +82,17 @@ inline bool separatedAlong(const Motion& m, const btVector3* t, const btVector3&
          std::max({v0, v1, v2}) < std::min(s0, s1) - reach;
 }
 
-// True when the capsule's axis at the start lies clearly apart from the triangle and the motion
-// leads away from the triangle's nearest point: Bullet's time of impact then stops at its first
-// step with no touch, whatever the distance.
-inline bool movingAway(const Motion& m, const btVector3* t) {
-  const btVector3 motion = m.to - m.from;
-  const btScalar motionLength = motion.length();
-  if (!(motionLength > 0)) return false;
-  const btVector3 bottom = m.from - m.halfAxis, top = m.from + m.halfAxis;
-  // The nearest points of a segment and a triangle that it does not cross are an end of the
-  // segment and its nearest point on the triangle, or nearest points of the segment and an edge.
+// How a segment and a triangle lie apart: their nearest points (the nearest of the pairs that
+// can be nearest when the segment does not cross the triangle) and how far the two are separated
+// along the way between those, a lower bound on their distance (not above 0 when they may
+// cross).
+struct Apart {
+  btScalar distance = 0;    // Between the nearest points.
+  btVector3 away{0, 0, 0};  // Unit way from the triangle's point to the segment's.
+  btScalar separation = 0;  // Along `away`; at most `distance`.
+};
+
+inline Apart apart(const btVector3& bottom, const btVector3& top, const btVector3* t) {
   btVector3 onAxis = bottom,
             onTriangle = sphere_sweep::closestPointOnTriangle(bottom, t[0], t[1], t[2]);
   btScalar best = (onAxis - onTriangle).length2();
@@ -106,20 +110,32 @@ inline bool movingAway(const Motion& m, const btVector3* t) {
     closestPointsOfSegments(bottom, top, t[i], t[(i + 1) % 3], p, q);
     consider(p, q);
   }
-  const btScalar apart = std::sqrt(best);
-  if (!(apart > MinApart)) return false;
-  const btVector3 away = (onAxis - onTriangle) / apart;
-  // How far the two are separated along that way bounds how far it can be from the true way
-  // between them (which is what Bullet finds): a segment crossing the triangle fails here.
-  const btScalar axisLow = std::min(bottom.dot(away), top.dot(away));
-  const btScalar triangleHigh = std::max({t[0].dot(away), t[1].dot(away), t[2].dot(away)});
-  const btScalar separation = axisLow - triangleHigh;
-  if (!(separation > 0)) return false;
+  Apart a;
+  a.distance = std::sqrt(best);
+  if (!(a.distance > 0)) return a;
+  a.away = (onAxis - onTriangle) / a.distance;
+  const btScalar axisLow = std::min(bottom.dot(a.away), top.dot(a.away));
+  const btScalar triangleHigh = std::max({t[0].dot(a.away), t[1].dot(a.away), t[2].dot(a.away)});
+  a.separation = axisLow - triangleHigh;
+  return a;
+}
+
+// True when the capsule's axis at the start lies clearly apart from the triangle and the motion
+// leads away from the triangle's nearest point: Bullet's time of impact then stops at its first
+// step with no touch, whatever the distance.
+inline bool movingAway(const Motion& m, const btVector3* t) {
+  const btVector3 motion = m.to - m.from;
+  const btScalar motionLength = motion.length();
+  if (!(motionLength > 0)) return false;
+  const Apart a = apart(m.from - m.halfAxis, m.from + m.halfAxis, t);
+  // The separation bounds how far `away` can be from the true way between the two (which is
+  // what Bullet finds): a segment crossing the triangle fails here.
+  if (!(a.distance > MinApart) || !(a.separation > 0)) return false;
   // The true way lies within this angle of `away`; its chord bounds how much less it can lean
   // along the motion.
-  const btScalar cosOff = std::min(btScalar(1), separation / apart);
+  const btScalar cosOff = std::min(btScalar(1), a.separation / a.distance);
   const btScalar chord = std::sqrt(std::max(btScalar(0), 2 * (1 - cosOff)));
-  return away.dot(motion) > (chord + AwayCosine) * motionLength;
+  return a.away.dot(motion) > (chord + AwayCosine) * motionLength;
 }
 
 // True when Bullet's time of impact of the sweep with the triangle t[0..2] (mesh space) finds
@@ -242,6 +258,95 @@ inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& sh
   SweepCandidates candidates(shape, a, b, result);
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates, boundsMin,
                                                                 boundsMax);
+}
+
+// Distance, in world units, by which the capsule must stay beyond the asked distance from every
+// triangle to count as clear: Bullet's contact distances and ours round differently.
+inline constexpr btScalar ClearMargin = btScalar(0.001);
+
+// Checks, triangle by triangle, that a segment stays farther than `limit` from the triangles of
+// a mesh that meet the bounds Bullet tests them against (it passes over the others).
+class TriangleClearance : public btTriangleCallback {
+ public:
+  TriangleClearance(const btVector3& bottom, const btVector3& top, btScalar limit,
+                    const btVector3& boundsMin, const btVector3& boundsMax)
+      : bottom_(bottom), top_(top), limit_(limit), boundsMin_(boundsMin), boundsMax_(boundsMax) {}
+
+  void processTriangle(btVector3* t, int, int) override {
+    if (!clear || !TestTriangleAgainstAabb2(t, boundsMin_, boundsMax_)) return;
+    // Both ends well to one side of the triangle's plane: clear without the nearest points.
+    btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
+    if (normal.length2() > btScalar(1e-12)) {
+      normal.normalize();
+      const btScalar d0 = (bottom_ - t[0]).dot(normal), d1 = (top_ - t[0]).dot(normal);
+      if ((d0 > limit_ && d1 > limit_) || (d0 < -limit_ && d1 < -limit_)) return;
+    }
+    if (!(apart(bottom_, top_, t).separation > limit_)) clear = false;
+  }
+
+  bool clear = true;
+
+ private:
+  btVector3 bottom_, top_;
+  btScalar limit_;
+  btVector3 boundsMin_, boundsMax_;
+};
+
+// Goes over the objects btCollisionWorld::contactTest would test the capsule against.
+class ClearanceCandidates : public btBroadphaseAabbCallback {
+ public:
+  ClearanceCandidates(const btCollisionObject& capsule, const btCapsuleShape& shape,
+                      btCollisionWorld::ContactResultCallback& filter, btScalar distance)
+      : capsule_(capsule), shape_(shape), filter_(filter), distance_(distance) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!clear || object == &capsule_ || !filter_.needsCollision(object->getBroadphaseHandle()))
+      return true;
+    btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      clear = false;
+      return true;
+    }
+    // The triangles Bullet's convex-against-mesh test visits: those meeting the capsule's
+    // bounds in mesh space, grown by the mesh's margin.
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+    const btTransform inMesh = object->getWorldTransform().inverse() * capsule_.getWorldTransform();
+    btVector3 boundsMin, boundsMax;
+    shape_.getAabb(inMesh, boundsMin, boundsMax);
+    const btVector3 extra(mesh->getMargin(), mesh->getMargin(), mesh->getMargin());
+    btVector3 halfAxis(0, 0, 0);
+    halfAxis[shape_.getUpAxis()] = shape_.getHalfHeight();
+    boundsMin -= extra;
+    boundsMax += extra;
+    TriangleClearance triangles(inMesh * -halfAxis, inMesh * halfAxis,
+                                shape_.getRadius() + mesh->getMargin() + distance_ + ClearMargin,
+                                boundsMin, boundsMax);
+    mesh->processAllTriangles(&triangles, boundsMin, boundsMax);
+    clear = triangles.clear;
+    return true;
+  }
+
+  bool clear = true;
+
+ private:
+  const btCollisionObject& capsule_;
+  const btCapsuleShape& shape_;
+  btCollisionWorld::ContactResultCallback& filter_;
+  btScalar distance_;
+};
+
+// True when world.contactTest(&capsule, filter) can report no point closer than `distance`
+// (world units): every object it would test is a triangle mesh whose triangles all lie farther
+// from the capsule (a btCapsuleShape object) than that. False says nothing.
+inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& capsule,
+                    btCollisionWorld::ContactResultCallback& filter, btScalar distance) {
+  const auto& shape = *static_cast<const btCapsuleShape*>(capsule.getCollisionShape());
+  btVector3 boundsMin, boundsMax;
+  shape.getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
+  ClearanceCandidates candidates(capsule, shape, filter, distance);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(boundsMin, boundsMax, candidates);
+  return candidates.clear;
 }
 
 }  // namespace capsule_sweep

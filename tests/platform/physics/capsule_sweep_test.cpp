@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -111,4 +112,54 @@ TEST(CapsuleSweep, LeavesOutOnlyTrianglesOutOfReachOrBehindTheMotion) {
     SCOPED_TRACE(k.what);
     EXPECT_EQ(capsule_sweep::cannotTouch(move, k.triangle.t), k.leftOut);
   }
+}
+
+namespace {
+
+// The nearest point Bullet's contact query reports, if any.
+struct NearestContact : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    nearest = std::min(nearest, p.getDistance());
+    return 0;
+  }
+  btScalar nearest = BT_LARGE_FLOAT;
+};
+
+}  // namespace
+
+TEST(CapsuleClearance, ACapsuleFoundClearHasNoContactThatNearInBulletsQuery) {
+  TrackWorld track;
+  std::mt19937 random(99173);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  int clear = 0, notClear = 0;
+  constexpr int Placements = 3000;
+  for (int i = 0; i < Placements; ++i) {
+    SCOPED_TRACE(i);
+    const float radius = uniform(0.3f, 1.2f), cylinder = uniform(0, 1.5f);
+    const float distance = uniform(0.002f, 0.02f);
+    btCapsuleShape shape(radius, cylinder);
+    btCollisionObject capsule;
+    capsule.setCollisionShape(&shape);
+    // Just clear of the road, touching it, sunk into it, or by a wall or the box and sphere.
+    const float clearance = radius + cylinder / 2 + uniform(-0.2f, 0.2f);
+    btTransform place = btTransform::getIdentity();
+    place.setOrigin(track.road(uniform(0, TrackWorld::Segments), uniform(-1, TrackWorld::Width + 1),
+                               clearance));
+    capsule.setWorldTransform(place);
+    NearestContact filter, bullet;
+    bullet.m_closestDistanceThreshold = distance;
+    if (capsule_sweep::clearOf(track.world(), capsule, filter, distance)) {
+      ++clear;
+      track.world().contactTest(&capsule, bullet);
+      EXPECT_GE(bullet.nearest, distance);
+    } else {
+      ++notClear;
+    }
+  }
+  // Both answers must come up often for the check to mean something.
+  EXPECT_GT(clear, Placements / 5);
+  EXPECT_GT(notClear, Placements / 5);
 }
