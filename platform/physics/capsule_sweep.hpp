@@ -12,7 +12,6 @@
 // and the order in which triangles and objects are visited is Bullet's own. Header-only: the
 // character capsule and its tests use it.
 
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
