@@ -15,7 +15,8 @@
 namespace ray_query {
 
 // How far, as a share of a box's diagonal, a hit Bullet accepts may lie outside the box of its
-// triangle (Bullet lets hits lie off a triangle's edge by a ten-thousandth of its size).
+// triangle: Bullet lets hits lie off a triangle's edge by a ten-thousandth of its size, and this
+// allows ten times that.
 inline constexpr btScalar EdgeShare = btScalar(1e-3);
 // Distance, in world units, added for float rounding at track sizes.
 inline constexpr btScalar Rounding = btScalar(0.01);
@@ -27,6 +28,7 @@ inline constexpr btScalar Rounding = btScalar(0.01);
 template <class Visit>
 void walkTree(btQuantizedBvh& bvh, const btVector3& from, const btVector3& to,
               const btScalar& nearest, Visit&& visit) {
+  if (bvh.getQuantizedNodeArray().size() == 0) return;
   const btQuantizedBvhNode* node = &bvh.getQuantizedNodeArray()[0];
   // The root's escape index is the number of nodes in the tree.
   const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
