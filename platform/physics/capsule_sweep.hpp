@@ -91,6 +91,7 @@ struct Apart {
   btScalar separation = 0;  // Along `away`; at most `distance`.
 };
 
+// How the segment bottom-top and the triangle t[0..2] lie apart.
 inline Apart apart(const btVector3& bottom, const btVector3& top, const btVector3* t) {
   btVector3 onAxis = bottom,
             onTriangle = sphere_sweep::closestPointOnTriangle(bottom, t[0], t[1], t[2]);
@@ -283,7 +284,7 @@ class TriangleClearance : public btTriangleCallback {
     if (!(apart(bottom_, top_, t).separation > limit_)) clear = false;
   }
 
-  bool clear = true;
+  bool clear = true;  // No triangle seen so far comes within the limit.
 
  private:
   btVector3 bottom_, top_;
@@ -326,7 +327,7 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     return true;
   }
 
-  bool clear = true;
+  bool clear = true;  // Every object seen so far is a mesh found clear.
 
  private:
   const btCollisionObject& capsule_;
