@@ -3,8 +3,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.hpp"
+#include "platform/core/SceneLoader.hpp"
 #include "platform/physics/BoxCollider.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
 #include "platform/physics/MeshCollider.hpp"
@@ -139,5 +141,49 @@ BENCHMARK(BM_PhysicsFrame_8CapsulesOn20kTriangleTrack)
     ->Arg(0)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
+
+// The vehicles of the first track's circuit race, a few seconds in: each one's capsule move
+// (its last frame's velocity, as it drives) and its four rays, against the real track meshes.
+// Every vehicle is put back where it was after its move, so each iteration does the same work.
+void BM_VehicleMovesAndRaysOnHarbourTrack(benchmark::State& state) {
+  Engine engine;
+  engine.assets.decodePictures = false;
+  engine.random.seed(1);
+  engine.sceneLoader().loadBuildList(Assets::contentRoot() / "build.json");
+  engine.loadScene("HarbourCircuit");
+  engine.flushSceneLoads();
+  if (!engine.sceneLoader().lastError.empty()) {
+    state.SkipWithError(engine.sceneLoader().lastError.c_str());
+    return;
+  }
+  // Past the start hold, with the opponents under way.
+  for (int i = 0; i < 60 * 8; ++i) engine.step(Frame);
+  std::vector<CharacterCapsule*> capsules;
+  engine.forEachObject([&](SceneObject& o) {
+    if (auto* c = o.getComponent<CharacterCapsule>(); c && o.activeInTree()) capsules.push_back(c);
+    return true;
+  });
+  Physics& physics = Physics::of(engine);
+  std::vector<math::Vec3> velocities;
+  for (CharacterCapsule* c : capsules) velocities.push_back(c->velocity());
+  float seen = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < capsules.size(); ++i) {
+      SceneObject& o = capsules[i]->sceneObject();
+      const math::Vec3 start = o.position();
+      capsules[i]->move((velocities[i] + math::Vec3{0, -2, 0}) * Frame);
+      const math::Vec3 at = o.position();
+      if (auto h = physics.rayCast(at, o.toWorldDirection({-1, 0, 1}), 24)) seen += h->distance;
+      if (auto h = physics.rayCast(at, o.toWorldDirection({1, 0, 1}), 24)) seen += h->distance;
+      if (auto h = physics.rayCast(at, {0, -1, 0}, 500)) seen += h->distance;
+      if (auto h = physics.lineCast(at + math::Vec3{0, 0.5f, 0}, at + math::Vec3{0, -1.3f, 0}))
+        seen += h->distance;
+      o.setPosition(start);
+    }
+  }
+  benchmark::DoNotOptimize(seen);
+  state.counters["vehicles"] = static_cast<double>(capsules.size());
+}
+BENCHMARK(BM_VehicleMovesAndRaysOnHarbourTrack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

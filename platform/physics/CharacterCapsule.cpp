@@ -10,6 +10,7 @@
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/capsule_sweep.hpp"
 #include "platform/physics/sphere_sweep.hpp"
 
 using bullet_convert::colliderOf;
@@ -236,6 +237,10 @@ class CharacterCapsule::Mover {
       self_->setWorldTransform(t);
       PenetrationCallback callback(self_, owner_, physics_, layer_, capsule_.scaledSkin_);
       callback.m_closestDistanceThreshold = capsule_.scaledSkin_;
+      // Nothing within the skin width pushes: most moves start clear of everything.
+      if (capsule_sweep::clearOf(physics_.world(), *self_, callback,
+                                 capsule_.scaledSkin_ - PenetrationTolerance))
+        break;
       physics_.world().contactTest(self_, callback);
       if (callback.correction.fuzzyZero()) break;
       pos += callback.correction;
@@ -270,7 +275,7 @@ class CharacterCapsule::Mover {
       const btVector3 remaining = target - pos;
       // Never turn back against the part's own direction (corners would make it shake).
       if (remaining.length() < MinMove || remaining.dot(direction) <= 0) break;
-      const Sweep s = sweep(pos, target, capsule_.sweepShape_.get());
+      const Sweep s = sweep(pos, target);
       if (!s.hit) return target;
       pos = advance(pos, remaining, s.fraction);
       report(s, direction, motion.length(), CollisionFlags::Sides);
@@ -299,8 +304,7 @@ class CharacterCapsule::Mover {
       // Straight down, only surfaces facing up stop the capsule, and those meet its bottom
       // hemisphere; sliding down a slope needs the whole capsule.
       const btVector3 bottom = -Up * capsule_.scaledHalfHeight_;
-      const Sweep s = i == 0 ? sweepEnd(pos + bottom, target + bottom)
-                             : sweep(pos, target, capsule_.sweepShape_.get());
+      const Sweep s = i == 0 ? sweepEnd(pos + bottom, target + bottom) : sweep(pos, target);
       if (!s.hit) return target;
       pos = advance(pos, remaining, s.fraction);
       report(s, direction, distance, CollisionFlags::Below);
@@ -339,12 +343,10 @@ class CharacterCapsule::Mover {
     return pos + remaining * (std::max(0.0f, fraction * length - BackOff) / length);
   }
 
-  Sweep sweep(const btVector3& from, const btVector3& to, const btConvexShape* shape) const {
+  // Sweeps the whole capsule, grown by the skin width, from `from` to `to` (centres).
+  Sweep sweep(const btVector3& from, const btVector3& to) const {
     SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
-    btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
-    a.setOrigin(from);
-    b.setOrigin(to);
-    physics_.world().convexSweepTest(shape, a, b, callback);
+    capsule_sweep::sweepUpright(physics_.world(), *capsule_.sweepShape_, from, to, callback);
     return callback.result;
   }
 

@@ -24,7 +24,6 @@
 #include "platform/physics/Collider.hpp"
 
 class btCapsuleShape;
-class btConvexShape;
 class btSphereShape;
 
 // Which sides of the capsule touched something during a move (bit set).

@@ -10,6 +10,7 @@
 #include "platform/physics/CharacterCapsule.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/ray_query.hpp"
 
 using bullet_convert::colliderOf;
 using bullet_convert::fromBt;
@@ -277,7 +278,7 @@ std::optional<RayHit> Physics::castSegment(math::Vec3 from, math::Vec3 unitDirec
   const btVector3 a = toBt(from);
   const btVector3 b = toBt(from + unitDirection * length);
   QueryRayCallback callback(a, layerMask);
-  world_->rayTest(a, b, callback);
+  ray_query::rayTest(*world_, a, b, callback);
   if (!callback.hasHit()) return std::nullopt;
   Collider* c = colliderOf(callback.m_collisionObject);
   RayHit hit;

@@ -8,6 +8,30 @@ namespace sphere_sweep {
 namespace {
 
 constexpr btScalar Tiny = btScalar(1e-12);
+// Distance, in world units, by which the swept sphere must stay outside a triangle's edge for
+// the edge and corner tests to be passed over; covers float rounding at track sizes.
+constexpr btScalar EdgeClearance = btScalar(0.01);
+
+// True when the whole path of the sphere lies beyond the outer side of one of the triangle's
+// edges (in its plane, whose unit normal is n), by more than EdgeClearance: no edge or corner
+// of the triangle can then be met.
+bool beyondAnEdge(const btVector3& from, const btVector3& motion, btScalar radius,
+                  const btVector3* corners, const btVector3& n) {
+  for (int i = 0; i < 3; ++i) {
+    const btVector3& p = corners[i];
+    const btVector3& q = corners[(i + 1) % 3];
+    const btVector3& other = corners[(i + 2) % 3];
+    btVector3 out = n.cross(q - p);
+    const btScalar length2 = out.length2();
+    if (!(length2 > Tiny)) continue;
+    out /= std::sqrt(length2);
+    if ((other - p).dot(out) > 0) out = -out;
+    const btScalar edge = p.dot(out);
+    const btScalar nearest = std::min(from.dot(out), (from + motion).dot(out)) - radius;
+    if (nearest > edge + EdgeClearance) return true;
+  }
+  return false;
+}
 
 // Earliest t in [0, 1] at which the point p + d t lies at distance r from the segment e0-e1;
 // the point starts farther than r away.
@@ -141,7 +165,12 @@ std::optional<Contact> againstTriangle(const btVector3& from, const btVector3& m
     if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return Contact{t, q, n};
   }
 
-  // Otherwise an edge or a corner is met first, if anything.
+  // Otherwise an edge or a corner is met first, if anything; not when the sphere passes wholly
+  // outside one of the edges (most triangles that get this far lie beside the one beneath it).
+  if (flat) {
+    const btVector3 triangle[3] = {a, b, c};
+    if (beyondAnEdge(from, motion, radius, triangle, n)) return std::nullopt;
+  }
   bool found = false;
   btScalar best = std::min(before, btScalar(1) + Tiny);
   const btVector3* corners[4] = {&a, &b, &c, &a};

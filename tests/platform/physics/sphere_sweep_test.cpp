@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // A right triangle in the ground plane: corners at the origin, (4, 0, 0) and (0, 0, 4).
@@ -92,4 +94,49 @@ TEST(SphereSweep, ClosestPointOnTriangleCoversEveryRegion) {
   };
   for (const Case& k : cases)
     expectNear(sphere_sweep::closestPointOnTriangle(k.p, A, B, C), k.closest);
+}
+
+TEST(SphereSweep, MeetsATriangleExactlyWhenItsPathComesWithinReach) {
+  // Against a step-by-step walk along the path: the sphere touches no later than the first step
+  // that comes within reach, and misses only triangles no step comes near.
+  std::mt19937 random(4242);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto point = [&](float extent) {
+    return btVector3(uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent));
+  };
+  constexpr int Steps = 400;
+  int touches = 0, misses = 0;
+  for (int i = 0; i < 10000; ++i) {
+    SCOPED_TRACE(i);
+    const btVector3 a = point(2), b = point(2), c = point(2);
+    const btScalar radius = uniform(0.2f, 1);
+    const btVector3 from = point(3), motion = point(3);
+    auto distanceAt = [&](btScalar t) {
+      const btVector3 centre = from + motion * t;
+      return (centre - sphere_sweep::closestPointOnTriangle(centre, a, b, c)).length();
+    };
+    if (distanceAt(0) <= radius + 0.01f) continue;
+    int firstWithin = -1;
+    btScalar nearest = distanceAt(0);
+    for (int k = 0; k <= Steps; ++k) {
+      const btScalar d = distanceAt(btScalar(k) / Steps);
+      nearest = std::min(nearest, d);
+      if (firstWithin < 0 && d < radius - 0.001f) firstWithin = k;
+    }
+    const auto contact = sphere_sweep::againstTriangle(from, motion, radius, a, b, c);
+    if (contact) {
+      ++touches;
+      EXPECT_NEAR(distanceAt(contact->fraction), radius, 1e-3f);
+      if (firstWithin >= 0) {
+        EXPECT_LE(contact->fraction, btScalar(firstWithin) / Steps + 1e-4f);
+      }
+    } else {
+      ++misses;
+      EXPECT_GT(nearest, radius - 0.001f);
+    }
+  }
+  EXPECT_GT(touches, 400);
+  EXPECT_GT(misses, 400);
 }

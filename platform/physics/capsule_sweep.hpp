@@ -1,0 +1,352 @@
+#pragma once
+// The character capsule's queries through the collision world, made cheaper with exactly the
+// same results as Bullet's own.
+//
+// The sideways sweep gives exactly what btCollisionWorld::convexSweepTest gives, but leaves out,
+// before Bullet's costly per-triangle time of impact, the triangles of meshes for which that time
+// of impact finds no touch: those out of the swept capsule's reach, and those it starts out
+// moving away from (Bullet's conservative advancement gives up at once on a triangle whose
+// nearest point lies behind the motion). The clearance check tells, before the push-out contact
+// query, when that query can find nothing near enough to push (most moves start clear of
+// everything). Every test keeps a wide margin over Bullet's own tolerances and float rounding,
+// and the order in which triangles and objects are visited is Bullet's own. Header-only: the
+// character capsule and its tests use it.
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/sphere_sweep.hpp"
+
+namespace capsule_sweep {
+
+// Distance, in world units, by which a triangle must stay out of the swept capsule's reach to be
+// left out. Bullet reports a touch within 0.001; the rest covers float rounding at track sizes.
+inline constexpr btScalar ReachMargin = btScalar(0.05);
+// Nearest points closer than this (world units) are too near to say which way they face.
+inline constexpr btScalar MinApart = btScalar(0.05);
+// Least cosine, beyond the uncertainty of the nearest points, between the motion and the way
+// from a triangle to the capsule's axis, for a triangle the capsule moves away from. Bullet's
+// distance query gives that way to within a few thousandths.
+inline constexpr btScalar AwayCosine = btScalar(0.02);
+
+// An upright capsule's sweep seen from one triangle mesh, in the mesh's own space.
+struct Motion {
+  btVector3 from;      // Centre at the start.
+  btVector3 to;        // Centre at the end.
+  btVector3 halfAxis;  // From the centre to the centre of the top rounded end.
+  btScalar radius;     // The capsule's radius plus the mesh's collision margin.
+};
+
+// Closest points of the segments p0-p1 and q0-q1: sets `onP` and `onQ`.
+inline void closestPointsOfSegments(const btVector3& p0, const btVector3& p1, const btVector3& q0,
+                                    const btVector3& q1, btVector3& onP, btVector3& onQ) {
+  const btScalar tiny = btScalar(1e-12);
+  const btVector3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
+  const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  btScalar s = 0, t = 0;
+  if (a <= tiny && e <= tiny) {
+  } else if (a <= tiny) {
+    t = btClamped(f / e, btScalar(0), btScalar(1));
+  } else {
+    const btScalar c = d1.dot(r);
+    if (e <= tiny) {
+      s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else {
+      const btScalar b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > tiny ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  onP = p0 + d1 * s;
+  onQ = q0 + d2 * t;
+}
+
+// True when the triangle's extent along the unit `axis` stays farther than the radius plus
+// ReachMargin from everything the capsule's axis sweeps over.
+inline bool separatedAlong(const Motion& m, const btVector3* t, const btVector3& axis) {
+  const btScalar s0 = m.from.dot(axis), s1 = m.to.dot(axis);
+  const btScalar reach = std::fabs(m.halfAxis.dot(axis)) + m.radius + ReachMargin;
+  const btScalar v0 = t[0].dot(axis), v1 = t[1].dot(axis), v2 = t[2].dot(axis);
+  return std::min({v0, v1, v2}) > std::max(s0, s1) + reach ||
+         std::max({v0, v1, v2}) < std::min(s0, s1) - reach;
+}
+
+// How a segment and a triangle lie apart: their nearest points (the nearest of the pairs that
+// can be nearest when the segment does not cross the triangle) and how far the two are separated
+// along the way between those, a lower bound on their distance (not above 0 when they may
+// cross).
+struct Apart {
+  btScalar distance = 0;    // Between the nearest points.
+  btVector3 away{0, 0, 0};  // Unit way from the triangle's point to the segment's.
+  btScalar separation = 0;  // Along `away`; at most `distance`.
+};
+
+// How the segment bottom-top and the triangle t[0..2] lie apart.
+inline Apart apart(const btVector3& bottom, const btVector3& top, const btVector3* t) {
+  btVector3 onAxis = bottom,
+            onTriangle = sphere_sweep::closestPointOnTriangle(bottom, t[0], t[1], t[2]);
+  btScalar best = (onAxis - onTriangle).length2();
+  auto consider = [&](const btVector3& p, const btVector3& q) {
+    const btScalar d = (p - q).length2();
+    if (d < best) {
+      best = d;
+      onAxis = p;
+      onTriangle = q;
+    }
+  };
+  consider(top, sphere_sweep::closestPointOnTriangle(top, t[0], t[1], t[2]));
+  for (int i = 0; i < 3; ++i) {
+    btVector3 p, q;
+    closestPointsOfSegments(bottom, top, t[i], t[(i + 1) % 3], p, q);
+    consider(p, q);
+  }
+  Apart a;
+  a.distance = std::sqrt(best);
+  if (!(a.distance > 0)) return a;
+  a.away = (onAxis - onTriangle) / a.distance;
+  const btScalar axisLow = std::min(bottom.dot(a.away), top.dot(a.away));
+  const btScalar triangleHigh = std::max({t[0].dot(a.away), t[1].dot(a.away), t[2].dot(a.away)});
+  a.separation = axisLow - triangleHigh;
+  return a;
+}
+
+// True when the capsule's axis at the start lies clearly apart from the triangle and the motion
+// leads away from the triangle's nearest point: Bullet's time of impact then stops at its first
+// step with no touch, whatever the distance.
+inline bool movingAway(const Motion& m, const btVector3* t) {
+  const btVector3 motion = m.to - m.from;
+  const btScalar motionLength = motion.length();
+  if (!(motionLength > 0)) return false;
+  const Apart a = apart(m.from - m.halfAxis, m.from + m.halfAxis, t);
+  // The separation bounds how far `away` can be from the true way between the two (which is
+  // what Bullet finds): a segment crossing the triangle fails here.
+  if (!(a.distance > MinApart) || !(a.separation > 0)) return false;
+  // The true way lies within this angle of `away`; its chord bounds how much less it can lean
+  // along the motion.
+  const btScalar cosOff = std::min(btScalar(1), a.separation / a.distance);
+  const btScalar chord = std::sqrt(std::max(btScalar(0), 2 * (1 - cosOff)));
+  return a.away.dot(motion) > (chord + AwayCosine) * motionLength;
+}
+
+// True when Bullet's time of impact of the sweep with the triangle t[0..2] (mesh space) finds
+// no touch.
+inline bool cannotTouch(const Motion& m, const btVector3* t) {
+  btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
+  if (normal.length2() > btScalar(1e-12)) {
+    normal.normalize();
+    if (separatedAlong(m, t, normal)) return true;
+  }
+  for (int axis = 0; axis < 3; ++axis) {
+    btVector3 unit(0, 0, 0);
+    unit[axis] = 1;
+    if (separatedAlong(m, t, unit)) return true;
+  }
+  return movingAway(m, t);
+}
+
+// Bullet's per-triangle convex cast with the triangles that cannot be touched left out; hits go
+// to the world query's callback as Bullet's own bridge passes them.
+class FilteredTriangleCast : public btTriangleConvexcastCallback {
+ public:
+  FilteredTriangleCast(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                       btCollisionWorld::ConvexResultCallback& result,
+                       const btCollisionObject* object, const btTriangleMeshShape* mesh,
+                       const btTransform& meshToWorld, const Motion& motion)
+      : btTriangleConvexcastCallback(shape, from, to, meshToWorld, mesh->getMargin()),
+        result_(result),
+        object_(object),
+        motion_(motion) {}
+
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    if (cannotTouch(motion_, triangle)) return;
+    btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+  }
+
+  btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
+                     int triangleIndex) override {
+    if (fraction > result_.m_closestHitFraction) return fraction;
+    btCollisionWorld::LocalShapeInfo shapeInfo;
+    shapeInfo.m_shapePart = partId;
+    shapeInfo.m_triangleIndex = triangleIndex;
+    btCollisionWorld::LocalConvexResult hit(object_, &shapeInfo, normal, point, fraction);
+    return result_.addSingleResult(hit, true);
+  }
+
+ private:
+  btCollisionWorld::ConvexResultCallback& result_;
+  const btCollisionObject* object_;
+  const Motion& motion_;
+};
+
+// Walks the broadphase along the sweep as btCollisionWorld::convexSweepTest does, in the same
+// order, and sweeps against each object the callback wants.
+class SweepCandidates : public btBroadphaseRayCallback {
+ public:
+  SweepCandidates(const btCapsuleShape& shape, const btTransform& from, const btTransform& to,
+                  btCollisionWorld::ConvexResultCallback& result)
+      : shape_(shape), from_(from), to_(to), result_(result) {
+    const btVector3 unnormalized = to.getOrigin() - from.getOrigin();
+    const btVector3 direction =
+        unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] =
+          direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = direction.dot(unnormalized);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& place = object->getWorldTransform();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      btCollisionWorld::objectQuerySingle(&shape_, from_, to_, object, shape, place, result_, 0);
+      return true;
+    }
+    // Bullet's own steps for a triangle mesh, with the filtering triangle callback.
+    const auto* mesh = static_cast<const btBvhTriangleMeshShape*>(shape);
+    const btTransform worldToMesh = place.inverse();
+    const btVector3 fromLocal = worldToMesh * from_.getOrigin();
+    const btVector3 toLocal = worldToMesh * to_.getOrigin();
+    const btTransform rotation(worldToMesh.getBasis() * to_.getBasis());
+    const Motion motion{fromLocal, toLocal,
+                        worldToMesh.getBasis() * btVector3(0, shape_.getHalfHeight(), 0),
+                        shape_.getRadius() + mesh->getMargin()};
+    FilteredTriangleCast triangles(&shape_, from_, to_, result_, object, mesh, place, motion);
+    triangles.m_hitFraction = result_.m_closestHitFraction;
+    triangles.m_allowedPenetration = 0;
+    btVector3 boxMin, boxMax;
+    shape_.getAabb(rotation, boxMin, boxMax);
+    const_cast<btBvhTriangleMeshShape*>(mesh)->performConvexcast(&triangles, fromLocal, toLocal,
+                                                                 boxMin, boxMax);
+    return true;
+  }
+
+ private:
+  const btCapsuleShape& shape_;
+  btTransform from_, to_;
+  btCollisionWorld::ConvexResultCallback& result_;
+};
+
+// The same touches, in the same order, as world.convexSweepTest(&shape, from, to, result) for a
+// Y-up capsule that moves from `from` to `to` (centres) without turning.
+inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& shape,
+                         const btVector3& from, const btVector3& to,
+                         btCollisionWorld::ConvexResultCallback& result) {
+  btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+  a.setOrigin(from);
+  b.setOrigin(to);
+  // Bullet's bounds of the cast shape over the motion; with no turning, its bounds where it is.
+  btVector3 linear, angular;
+  btTransformUtil::calculateVelocity(a, b, 1, linear, angular);
+  btVector3 boundsMin, boundsMax;
+  shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1, boundsMin,
+                              boundsMax);
+  SweepCandidates candidates(shape, a, b, result);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates, boundsMin,
+                                                                boundsMax);
+}
+
+// Distance, in world units, by which the capsule must stay beyond the asked distance from every
+// triangle to count as clear: Bullet's contact distances and ours round differently.
+inline constexpr btScalar ClearMargin = btScalar(0.001);
+
+// Checks, triangle by triangle, that a segment stays farther than `limit` from the triangles of
+// a mesh that meet the bounds Bullet tests them against (it passes over the others).
+class TriangleClearance : public btTriangleCallback {
+ public:
+  TriangleClearance(const btVector3& bottom, const btVector3& top, btScalar limit,
+                    const btVector3& boundsMin, const btVector3& boundsMax)
+      : bottom_(bottom), top_(top), limit_(limit), boundsMin_(boundsMin), boundsMax_(boundsMax) {}
+
+  void processTriangle(btVector3* t, int, int) override {
+    if (!clear || !TestTriangleAgainstAabb2(t, boundsMin_, boundsMax_)) return;
+    // Both ends well to one side of the triangle's plane: clear without the nearest points.
+    btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
+    if (normal.length2() > btScalar(1e-12)) {
+      normal.normalize();
+      const btScalar d0 = (bottom_ - t[0]).dot(normal), d1 = (top_ - t[0]).dot(normal);
+      if ((d0 > limit_ && d1 > limit_) || (d0 < -limit_ && d1 < -limit_)) return;
+    }
+    if (!(apart(bottom_, top_, t).separation > limit_)) clear = false;
+  }
+
+  bool clear = true;  // No triangle seen so far comes within the limit.
+
+ private:
+  btVector3 bottom_, top_;
+  btScalar limit_;
+  btVector3 boundsMin_, boundsMax_;
+};
+
+// Goes over the objects btCollisionWorld::contactTest would test the capsule against.
+class ClearanceCandidates : public btBroadphaseAabbCallback {
+ public:
+  ClearanceCandidates(const btCollisionObject& capsule, const btCapsuleShape& shape,
+                      btCollisionWorld::ContactResultCallback& filter, btScalar distance)
+      : capsule_(capsule), shape_(shape), filter_(filter), distance_(distance) {}
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!clear || object == &capsule_ || !filter_.needsCollision(object->getBroadphaseHandle()))
+      return true;
+    btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      clear = false;
+      return true;
+    }
+    // The triangles Bullet's convex-against-mesh test visits: those meeting the capsule's
+    // bounds in mesh space, grown by the mesh's margin.
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+    const btTransform inMesh = object->getWorldTransform().inverse() * capsule_.getWorldTransform();
+    btVector3 boundsMin, boundsMax;
+    shape_.getAabb(inMesh, boundsMin, boundsMax);
+    const btVector3 extra(mesh->getMargin(), mesh->getMargin(), mesh->getMargin());
+    btVector3 halfAxis(0, 0, 0);
+    halfAxis[shape_.getUpAxis()] = shape_.getHalfHeight();
+    boundsMin -= extra;
+    boundsMax += extra;
+    TriangleClearance triangles(inMesh * -halfAxis, inMesh * halfAxis,
+                                shape_.getRadius() + mesh->getMargin() + distance_ + ClearMargin,
+                                boundsMin, boundsMax);
+    mesh->processAllTriangles(&triangles, boundsMin, boundsMax);
+    clear = triangles.clear;
+    return true;
+  }
+
+  bool clear = true;  // Every object seen so far is a mesh found clear.
+
+ private:
+  const btCollisionObject& capsule_;
+  const btCapsuleShape& shape_;
+  btCollisionWorld::ContactResultCallback& filter_;
+  btScalar distance_;
+};
+
+// True when world.contactTest(&capsule, filter) can report no point closer than `distance`
+// (world units): every object it would test is a triangle mesh whose triangles all lie farther
+// from the capsule (a btCapsuleShape object) than that. False says nothing.
+inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& capsule,
+                    btCollisionWorld::ContactResultCallback& filter, btScalar distance) {
+  const auto& shape = *static_cast<const btCapsuleShape*>(capsule.getCollisionShape());
+  btVector3 boundsMin, boundsMax;
+  shape.getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
+  ClearanceCandidates candidates(capsule, shape, filter, distance);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(boundsMin, boundsMax, candidates);
+  return candidates.clear;
+}
+
+}  // namespace capsule_sweep

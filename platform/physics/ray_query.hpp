@@ -1,0 +1,193 @@
+#pragma once
+// Ray queries through the collision world that give exactly what btCollisionWorld::rayTest
+// gives, but stop walking a triangle mesh's tree past the nearest hit found so far. Bullet walks
+// the whole tree along the whole ray (a vehicle's 500-unit ground ray visits every box under the
+// road); this walk skips a box once the ray cannot come near it before that hit, keeping Bullet's
+// order for everything else. What it skips could only hold triangles hit farther away, which
+// Bullet's nearest-hit test passes over too. Header-only: the physics queries and their tests use
+// it.
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+
+namespace ray_query {
+
+// How far, as a share of a box's diagonal, a hit Bullet accepts may lie outside the box of its
+// triangle: Bullet lets hits lie off a triangle's edge by a ten-thousandth of its size, and this
+// allows ten times that.
+inline constexpr btScalar EdgeShare = btScalar(1e-3);
+// Distance, in world units, added for float rounding at track sizes.
+inline constexpr btScalar Rounding = btScalar(0.01);
+
+// Bullet's stackless walk of a quantized tree along the ray from `from` to `to`
+// (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay), calling visit(part, triangle) for each
+// leaf the ray meets. `nearest` is the fraction of the nearest hit so far, which `visit` may
+// lower: boxes the ray cannot come near before it are skipped.
+template <class Visit>
+void walkTree(btQuantizedBvh& bvh, const btVector3& from, const btVector3& to,
+              const btScalar& nearest, Visit&& visit) {
+  if (bvh.getQuantizedNodeArray().size() == 0) return;
+  const btQuantizedBvhNode* node = &bvh.getQuantizedNodeArray()[0];
+  // The root's escape index is the number of nodes in the tree.
+  const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
+
+  btVector3 direction = to - from;
+  direction.safeNormalize();
+  const btScalar length = direction.dot(to - from);
+  for (int i = 0; i < 3; ++i)
+    direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+  const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
+
+  btVector3 queryMin = from, queryMax = from;
+  queryMin.setMin(to);
+  queryMax.setMax(to);
+  unsigned short quantizedMin[3], quantizedMax[3];
+  bvh.quantizeWithClamp(quantizedMin, queryMin, 0);
+  bvh.quantizeWithClamp(quantizedMax, queryMax, 1);
+
+  for (int index = 0; index < end;) {
+    unsigned overlap = 0;
+    if (testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, node->m_quantizedAabbMin,
+                                              node->m_quantizedAabbMax)) {
+      btVector3 bounds[2] = {bvh.unQuantize(node->m_quantizedAabbMin),
+                             bvh.unQuantize(node->m_quantizedAabbMax)};
+      btScalar enter = 1;
+      overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, length);
+      if (overlap && nearest < 1) {
+        // Past the nearest hit: does the ray come near the box (grown by what a hit on one of
+        // its triangles may stray outside it) before that hit?
+        const btScalar stray = (bounds[1] - bounds[0]).length() * EdgeShare + Rounding;
+        const btVector3 grow(stray, stray, stray);
+        bounds[0] -= grow;
+        bounds[1] += grow;
+        overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, nearest * length + stray);
+      }
+    }
+    const bool leaf = node->isLeafNode();
+    if (leaf && overlap) visit(node->getPartId(), node->getTriangleIndex());
+    if (overlap || leaf) {
+      ++node;
+      ++index;
+    } else {
+      const int escape = node->getEscapeIndex();
+      node += escape;
+      index += escape;
+    }
+  }
+}
+
+// Bullet's ray test of one triangle mesh (what btCollisionWorld::rayTestSingle does for it),
+// with the tree walked by walkTree.
+inline void rayTestMesh(const btVector3& from, const btVector3& to, const btCollisionObject& object,
+                        btBvhTriangleMeshShape& mesh, btCollisionWorld::RayResultCallback& result) {
+  struct Bridge : btTriangleRaycastCallback {
+    Bridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+           const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, result.m_flags), result_(result), object_(object) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int part,
+                       int triangle) override {
+      btCollisionWorld::LocalShapeInfo shapeInfo;
+      shapeInfo.m_shapePart = part;
+      shapeInfo.m_triangleIndex = triangle;
+      const btVector3 normalWorld = object_.getWorldTransform().getBasis() * normal;
+      btCollisionWorld::LocalRayResult hit(&object_, &shapeInfo, normalWorld, fraction);
+      return result_.addSingleResult(hit, true);
+    }
+    btCollisionWorld::RayResultCallback& result_;
+    const btCollisionObject& object_;
+  };
+  const btTransform worldToMesh = object.getWorldTransform().inverse();
+  const btVector3 fromLocal = worldToMesh * from, toLocal = worldToMesh * to;
+  Bridge triangles(fromLocal, toLocal, result, object);
+  triangles.m_hitFraction = result.m_closestHitFraction;
+
+  const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
+  const btVector3& scaling = arrays.getScaling();
+  walkTree(*mesh.getOptimizedBvh(), fromLocal, toLocal, triangles.m_hitFraction,
+           [&](int part, int index) {
+             const unsigned char *vertices, *indices;
+             int vertexCount, stride, indexStride, faceCount;
+             PHY_ScalarType type, indexType;
+             arrays.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, type, stride, &indices,
+                                                     indexStride, faceCount, indexType, part);
+             const auto* corners = reinterpret_cast<const unsigned*>(indices + index * indexStride);
+             btVector3 triangle[3];
+             for (int j = 2; j >= 0; j--) {
+               int vertex = 0;
+               switch (indexType) {
+                 case PHY_SHORT:
+                   vertex = reinterpret_cast<const unsigned short*>(corners)[j];
+                   break;
+                 case PHY_UCHAR:
+                   vertex = reinterpret_cast<const unsigned char*>(corners)[j];
+                   break;
+                 default:
+                   vertex = static_cast<int>(corners[j]);
+               }
+               if (type == PHY_FLOAT) {
+                 const auto* p = reinterpret_cast<const float*>(vertices + vertex * stride);
+                 triangle[j] =
+                     btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
+               } else {
+                 const auto* p = reinterpret_cast<const double*>(vertices + vertex * stride);
+                 triangle[j] =
+                     btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(),
+                               btScalar(p[2]) * scaling.getZ());
+               }
+             }
+             triangles.processTriangle(triangle, part, index);
+             arrays.unLockReadOnlyVertexBase(part);
+           });
+}
+
+// Walks the broadphase along the ray as btCollisionWorld::rayTest does, in the same order.
+class RayCandidates : public btBroadphaseRayCallback {
+ public:
+  RayCandidates(const btVector3& from, const btVector3& to,
+                btCollisionWorld::RayResultCallback& result)
+      : from_(from), to_(to), result_(result) {
+    fromPlace_.setIdentity();
+    fromPlace_.setOrigin(from);
+    toPlace_.setIdentity();
+    toPlace_.setOrigin(to);
+    btVector3 direction = to - from;
+    direction.normalize();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] =
+          direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = direction.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (result_.m_closestHitFraction == btScalar(0)) return false;
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
+    btCollisionShape* shape = object->getCollisionShape();
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && mesh->getOptimizedBvh() &&
+        mesh->getOptimizedBvh()->isQuantized())
+      rayTestMesh(from_, to_, *object, *mesh, result_);
+    else
+      btCollisionWorld::rayTestSingle(fromPlace_, toPlace_, object, shape,
+                                      object->getWorldTransform(), result_);
+    return true;
+  }
+
+ private:
+  btVector3 from_, to_;
+  btTransform fromPlace_, toPlace_;
+  btCollisionWorld::RayResultCallback& result_;
+};
+
+// The same hits, in the same order, as world.rayTest(from, to, result).
+inline void rayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                    btCollisionWorld::RayResultCallback& result) {
+  RayCandidates candidates(from, to, result);
+  const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates);
+}
+
+}  // namespace ray_query

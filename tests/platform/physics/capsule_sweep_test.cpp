@@ -1,0 +1,165 @@
+#include "platform/physics/capsule_sweep.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "tests/platform/physics/track_world.hpp"
+
+namespace {
+
+// Every touch Bullet hands to a sweep's callback, in order, bit for bit.
+struct Touch {
+  const btCollisionObject* object;
+  btScalar fraction;
+  btVector3 normal, point;
+
+  bool operator==(const Touch& o) const {
+    return object == o.object && fraction == o.fraction && normal == o.normal && point == o.point;
+  }
+};
+
+// Records every touch; `narrows` says whether a touch shortens the sweep (the nearest-touch
+// query the capsule makes) or not (so every triangle Bullet touches is reported).
+struct RecordingCallback : btCollisionWorld::ConvexResultCallback {
+  explicit RecordingCallback(bool narrows) : narrows_(narrows) {}
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    touches.push_back(
+        {r.m_hitCollisionObject, r.m_hitFraction, r.m_hitNormalLocal, r.m_hitPointLocal});
+    if (narrows_) m_closestHitFraction = r.m_hitFraction;
+    return m_closestHitFraction;
+  }
+  std::vector<Touch> touches;
+
+ private:
+  bool narrows_;
+};
+
+// Triangles as processTriangle sees them: three corners.
+struct Triangle {
+  btVector3 t[3];
+};
+
+}  // namespace
+
+TEST(CapsuleSweep, ReportsExactlyWhatBulletsSweepReportsOnATrack) {
+  TrackWorld track;
+  std::mt19937 random(20240611);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  int sweepsThatTouch = 0;
+  constexpr int Sweeps = 3000;
+  for (int i = 0; i < Sweeps; ++i) {
+    SCOPED_TRACE(i);
+    const float radius = uniform(0.3f, 1.2f), cylinder = uniform(0, 1.5f);
+    btCapsuleShape capsule(radius, cylinder);
+    // Resting on or hovering near the road (sometimes sunk into it, sometimes by a wall), moving
+    // mostly sideways as a car does, sometimes up or down a slope.
+    const float s = uniform(0, TrackWorld::Segments);
+    const float across = uniform(-1, TrackWorld::Width + 1);
+    const float clearance = radius + cylinder / 2 + uniform(-0.3f, 0.6f);
+    const btVector3 from = track.road(s, across, clearance);
+    const float heading = uniform(0, 2 * SIMD_PI), length = uniform(0.001f, 3);
+    const btVector3 motion(std::cos(heading) * length, uniform(-0.4f, 0.4f) * length,
+                           std::sin(heading) * length);
+    for (bool narrows : {true, false}) {
+      RecordingCallback bullet(narrows), ours(narrows);
+      btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+      a.setOrigin(from);
+      b.setOrigin(from + motion);
+      track.world().convexSweepTest(&capsule, a, b, bullet);
+      capsule_sweep::sweepUpright(track.world(), capsule, from, from + motion, ours);
+      ASSERT_EQ(bullet.touches.size(), ours.touches.size());
+      for (size_t k = 0; k < bullet.touches.size(); ++k)
+        EXPECT_TRUE(bullet.touches[k] == ours.touches[k]) << "touch " << k;
+      if (narrows && !bullet.touches.empty()) ++sweepsThatTouch;
+    }
+  }
+  // The comparison means something only if plenty of the sweeps touch the track.
+  EXPECT_GT(sweepsThatTouch, Sweeps / 4);
+}
+
+TEST(CapsuleSweep, LeavesOutOnlyTrianglesOutOfReachOrBehindTheMotion) {
+  // A capsule of radius 0.5 and core half-height 0.5 centred 1 above the ground plane (its
+  // bottom touching it), moving 1 along +x.
+  const capsule_sweep::Motion move{{0, 1, 0}, {1, 1, 0}, {0, 0.5f, 0}, 0.5f};
+  struct Case {
+    const char* what;
+    Triangle triangle;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"ground far below", {{{-5, -3, -5}, {5, -3, -5}, {0, -3, 5}}}, true},
+      {"ceiling far above", {{{-5, 4, -5}, {0, 4, 5}, {5, 4, -5}}}, true},
+      {"wall beside, out of reach", {{{-5, 0, 3}, {5, 0, 3}, {0, 3, 3}}}, true},
+      {"wall behind, out of reach", {{{-1.2f, 0, -2}, {-1.2f, 0, 2}, {-1.2f, 3, 0}}}, true},
+      {"wall behind, sunk into the capsule",
+       {{{-0.3f, 0, -2}, {-0.3f, 0, 2}, {-0.3f, 3, 0}}},
+       true},
+      {"wall ahead within the motion", {{{1.3f, 0, -2}, {1.3f, 3, 0}, {1.3f, 0, 2}}}, false},
+      {"wall ahead just past the motion's reach",
+       {{{1.6f, 0, -2}, {1.6f, 3, 0}, {1.6f, 0, 2}}},
+       true},
+      {"ground under the capsule", {{{-5, 0, -5}, {0, 0, 5}, {5, 0, -5}}}, false},
+      {"a slab the capsule's axis passes through", {{{-3, 1, -3}, {3, 1, -3}, {0, 1, 3}}}, false},
+      {"a ramp rising ahead", {{{0.5f, 0, -3}, {0.5f, 0, 3}, {3, 1.5f, 0}}}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(capsule_sweep::cannotTouch(move, k.triangle.t), k.leftOut);
+  }
+}
+
+namespace {
+
+// The nearest point Bullet's contact query reports, if any.
+struct NearestContact : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    nearest = std::min(nearest, p.getDistance());
+    return 0;
+  }
+  btScalar nearest = BT_LARGE_FLOAT;
+};
+
+}  // namespace
+
+TEST(CapsuleClearance, ACapsuleFoundClearHasNoContactThatNearInBulletsQuery) {
+  TrackWorld track;
+  std::mt19937 random(99173);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  int clear = 0, notClear = 0;
+  constexpr int Placements = 3000;
+  for (int i = 0; i < Placements; ++i) {
+    SCOPED_TRACE(i);
+    const float radius = uniform(0.3f, 1.2f), cylinder = uniform(0, 1.5f);
+    const float distance = uniform(0.002f, 0.02f);
+    btCapsuleShape shape(radius, cylinder);
+    btCollisionObject capsule;
+    capsule.setCollisionShape(&shape);
+    // Just clear of the road, touching it, sunk into it, or by a wall or the box and sphere.
+    const float clearance = radius + cylinder / 2 + uniform(-0.2f, 0.2f);
+    btTransform place = btTransform::getIdentity();
+    place.setOrigin(track.road(uniform(0, TrackWorld::Segments), uniform(-1, TrackWorld::Width + 1),
+                               clearance));
+    capsule.setWorldTransform(place);
+    NearestContact filter, bullet;
+    bullet.m_closestDistanceThreshold = distance;
+    if (capsule_sweep::clearOf(track.world(), capsule, filter, distance)) {
+      ++clear;
+      track.world().contactTest(&capsule, bullet);
+      EXPECT_GE(bullet.nearest, distance);
+    } else {
+      ++notClear;
+    }
+  }
+  // Both answers must come up often for the check to mean something.
+  EXPECT_GT(clear, Placements / 5);
+  EXPECT_GT(notClear, Placements / 5);
+}

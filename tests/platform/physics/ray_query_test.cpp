@@ -1,0 +1,90 @@
+#include "platform/physics/ray_query.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "tests/platform/physics/track_world.hpp"
+
+namespace {
+
+// Every hit Bullet hands to a ray's callback, in order, bit for bit.
+struct Hit {
+  const btCollisionObject* object;
+  btScalar fraction;
+  btVector3 normal;
+  int triangle;
+
+  bool operator==(const Hit& o) const {
+    return object == o.object && fraction == o.fraction && normal == o.normal &&
+           triangle == o.triangle;
+  }
+};
+
+// Records every hit; `narrows` says whether a hit shortens the ray (the nearest-hit query the
+// game makes) or not (so every triangle Bullet hits is reported).
+struct RecordingCallback : btCollisionWorld::RayResultCallback {
+  RecordingCallback(bool narrows, unsigned flags) : narrows_(narrows) { m_flags = flags; }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+    hits.push_back({r.m_collisionObject, r.m_hitFraction, r.m_hitNormalLocal,
+                    r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1});
+    if (narrows_) m_closestHitFraction = r.m_hitFraction;
+    return m_closestHitFraction;
+  }
+  std::vector<Hit> hits;
+
+ private:
+  bool narrows_;
+};
+
+}  // namespace
+
+TEST(RayQuery, ReportsExactlyWhatBulletsRayTestReportsOnATrack) {
+  TrackWorld track;
+  std::mt19937 random(7151);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  int raysThatHit = 0, raysWithSeveralHits = 0;
+  constexpr int Rays = 3000;
+  for (int i = 0; i < Rays; ++i) {
+    SCOPED_TRACE(i);
+    // The game's rays: ground rays straight down (some very long), probes along the road at car
+    // height, and rays across the ring that pass both sides.
+    const btVector3 from = track.road(uniform(0, TrackWorld::Segments),
+                                      uniform(-2, TrackWorld::Width + 2), uniform(-0.5f, 3));
+    btVector3 to;
+    switch (i % 3) {
+      case 0:
+        to = from + btVector3(uniform(-0.1f, 0.1f), -uniform(1, 500), uniform(-0.1f, 0.1f));
+        break;
+      case 1: {
+        const float heading = uniform(0, 2 * SIMD_PI);
+        to = from +
+             btVector3(std::cos(heading), uniform(-0.2f, 0.2f), std::sin(heading)) * uniform(1, 40);
+        break;
+      }
+      default:
+        to = track.road(uniform(0, TrackWorld::Segments), uniform(0, TrackWorld::Width),
+                        uniform(-3, 3));
+    }
+    for (unsigned flags : {0u, unsigned(btTriangleRaycastCallback::kF_FilterBackfaces)}) {
+      for (bool narrows : {true, false}) {
+        RecordingCallback bullet(narrows, flags), ours(narrows, flags);
+        track.world().rayTest(from, to, bullet);
+        ray_query::rayTest(track.world(), from, to, ours);
+        ASSERT_EQ(bullet.hits.size(), ours.hits.size());
+        for (size_t k = 0; k < bullet.hits.size(); ++k)
+          EXPECT_TRUE(bullet.hits[k] == ours.hits[k]) << "hit " << k;
+        if (narrows && flags == 0 && !bullet.hits.empty()) ++raysThatHit;
+        if (!narrows && flags == 0 && bullet.hits.size() > 1) ++raysWithSeveralHits;
+      }
+    }
+  }
+  // The comparison means something only if many rays hit, and many pass several surfaces (so
+  // the walk has boxes past the nearest hit to skip).
+  EXPECT_GT(raysThatHit, Rays / 2);
+  EXPECT_GT(raysWithSeveralHits, Rays / 20);
+}
