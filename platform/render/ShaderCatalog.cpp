@@ -135,6 +135,17 @@ void main() {
 }
 )";
 
+// A transparent picture faded as a whole by the main colour's alpha: the start countdown's
+// pictures come and go this way. The main colour's red, green and blue are not used.
+const char* const FadeFragment = R"(
+uniform vec4 _TintColor;
+uniform vec4 _Color;
+void main() {
+  vec4 c = 2.0 * _TintColor * mainTexture(v_uv) * vertexColor();
+  o_color = vec4(fogged(c.rgb), clamp(c.a * _Color.a, 0.0, 1.0));
+}
+)";
+
 // Added light fades to nothing in fog instead of towards the fog colour.
 const char* const AdditiveFragment = R"(
 uniform vec4 _TintColor;
@@ -261,6 +272,9 @@ std::vector<ShaderInfo> makeCatalog() {
       shader("transparent", B::AlphaBlend, false,
              {texture("_MainTex"), color("_TintColor", halfGrey)}, TransparentFragment,
              "_TintColor"),
+      shader("fade", B::AlphaBlend, false,
+             {texture("_MainTex"), color("_TintColor", halfGrey), color("_Color")}, FadeFragment,
+             "_Color"),
       shader("additive", B::Additive, false, {texture("_MainTex"), color("_TintColor", halfGrey)},
              AdditiveFragment, "_TintColor"),
       shader("reflective", B::Opaque, true,

@@ -502,3 +502,35 @@ TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) 
   EXPECT_EQ(differing, 0);
   EXPECT_GT(road, whole->width * whole->height / 10);
 }
+
+// The start countdown's pictures fade as a whole by the main colour's alpha: half of it lets
+// half the sky through, none of it draws nothing, all of it covers the sky.
+TEST(RendererScreenshot, AFadePictureCoversTheSkyByItsMainColoursAlpha) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  auto shoot = [](float alpha) {
+    const std::string file =
+        (std::filesystem::path(::testing::TempDir()) / "racer_fade.png").string();
+    std::filesystem::remove(file);
+    Engine engine;
+    SceneObject& camObj = engine.createObject("Camera");
+    camObj.setPosition({0, 0, -3});
+    camObj.lookAt({0, 0, 0});
+    camObj.addComponent<Camera>().backgroundColor = Sky;
+    auto picture = std::make_shared<Material>("fade");
+    picture->setColor({0, 0, 0, alpha});
+    addMesh(engine, "Picture", makeQuadMesh(4, 4), picture, {0, 0, 0});
+    WindowOptions options;
+    options.fixedDeltaTime = 1 / 60.0f;
+    options.vsync = false;
+    options.screenshotFile = file;
+    options.screenshotFrame = 2;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    auto shot = Texture::load(file);
+    return shot->pixel(shot->width / 2, shot->height / 2);
+  };
+  const Color white = Color::white();
+  const Color half{(Sky.r + 1) / 2, (Sky.g + 1) / 2, (Sky.b + 1) / 2, 1};
+  EXPECT_TRUE(near(shoot(0), Sky, 0.02f));
+  EXPECT_TRUE(near(shoot(0.5f), half, 0.02f));
+  EXPECT_TRUE(near(shoot(1), white, 0.02f));
+}
