@@ -167,13 +167,15 @@ class RayCandidates : public btBroadphaseRayCallback {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!result_.needsCollision(object->getBroadphaseHandle())) return true;
     btCollisionShape* shape = object->getCollisionShape();
-    auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
-    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && mesh->getOptimizedBvh() &&
-        mesh->getOptimizedBvh()->isQuantized())
-      rayTestMesh(from_, to_, *object, *mesh, result_);
-    else
-      btCollisionWorld::rayTestSingle(fromPlace_, toPlace_, object, shape,
-                                      object->getWorldTransform(), result_);
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
+      if (mesh->getOptimizedBvh() && mesh->getOptimizedBvh()->isQuantized()) {
+        rayTestMesh(from_, to_, *object, *mesh, result_);
+        return true;
+      }
+    }
+    btCollisionWorld::rayTestSingle(fromPlace_, toPlace_, object, shape,
+                                    object->getWorldTransform(), result_);
     return true;
   }
 
