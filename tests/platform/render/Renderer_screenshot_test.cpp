@@ -246,6 +246,16 @@ TestScene buildScene(Engine& engine) {
   return s;
 }
 
+// A window run of 1/60 s frames, as fast as it can go, that writes frame `frame` to `file`.
+WindowOptions screenshotRun(const std::string& file, uint64_t frame) {
+  WindowOptions options;
+  options.fixedDeltaTime = 1 / 60.0f;
+  options.vsync = false;
+  options.screenshotFile = file;
+  options.screenshotFrame = frame;
+  return options;
+}
+
 Color at(const Texture& t, Vec3 screen) {
   return t.pixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
@@ -268,11 +278,7 @@ TEST(RendererScreenshot, SceneWithMeshesParticlesAndOverlayRendersInAWindow) {
   engine.addModule(std::make_unique<LineSource>());
   TestScene scene = buildScene(engine);
   engine.createObject("Dev").addComponent<DeveloperViews>();
-  WindowOptions options;
-  options.fixedDeltaTime = 1 / 60.0f;
-  options.vsync = false;
-  options.screenshotFile = file;
-  options.screenshotFrame = 20;
+  WindowOptions options = screenshotRun(file, 20);
   ASSERT_EQ(runWindowed(engine, options), 0);
   std::printf("screenshot: %s\n", file.c_str());
 
@@ -369,12 +375,8 @@ TEST(RendererScreenshot, AtHalfRenderScaleTheSceneIsStretchedAndTheOverlayStaysS
     Engine engine;
     engine.random.seed(3);
     buildScene(engine);
-    WindowOptions options;
+    WindowOptions options = screenshotRun(file, 5);
     options.renderer.renderScale = renderScale;
-    options.fixedDeltaTime = 1 / 60.0f;
-    options.vsync = false;
-    options.screenshotFile = file;
-    options.screenshotFrame = 5;
     EXPECT_EQ(runWindowed(engine, options), 0);
     EXPECT_FLOAT_EQ(engine.module<Renderer>()->renderScale(), renderScale);
     return Texture::load(file);
@@ -415,12 +417,8 @@ TEST(RendererScreenshot, ShaderVariantsDrawTheSamePictureAsTheFullShaders) {
     engine.random.seed(3);
     buildScene(engine);
     engine.find("Settings")->getComponent<RenderSettings>()->fog = fog;
-    WindowOptions options;
+    WindowOptions options = screenshotRun(file, 5);
     options.renderer.shaderVariants = variants;
-    options.fixedDeltaTime = 1 / 60.0f;
-    options.vsync = false;
-    options.screenshotFile = file;
-    options.screenshotFrame = 5;
     EXPECT_EQ(runWindowed(engine, options), 0);
     auto* renderer = engine.module<Renderer>();
     for (const auto& e : renderer->shaderErrors()) ADD_FAILURE() << e;
@@ -477,11 +475,7 @@ TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) 
     auto road = std::make_shared<Material>("lit");
     road->setMainTexture(checker());
     addMesh(engine, "Road", strip, road, {0, 0, 0});
-    WindowOptions options;
-    options.fixedDeltaTime = 1 / 60.0f;
-    options.vsync = false;
-    options.screenshotFile = file;
-    options.screenshotFrame = 2;
+    WindowOptions options = screenshotRun(file, 2);
     EXPECT_EQ(runWindowed(engine, options), 0);
     culledRuns = engine.module<Renderer>()->stats().culledRuns;
     return Texture::load(file);
@@ -519,11 +513,7 @@ TEST(RendererScreenshot, AFadePictureCoversTheSkyByItsMainColoursAlpha) {
     auto picture = std::make_shared<Material>("fade");
     picture->setColor({0, 0, 0, alpha});
     addMesh(engine, "Picture", makeQuadMesh(4, 4), picture, {0, 0, 0});
-    WindowOptions options;
-    options.fixedDeltaTime = 1 / 60.0f;
-    options.vsync = false;
-    options.screenshotFile = file;
-    options.screenshotFrame = 2;
+    WindowOptions options = screenshotRun(file, 2);
     EXPECT_EQ(runWindowed(engine, options), 0);
     auto shot = Texture::load(file);
     return shot->pixel(shot->width / 2, shot->height / 2);
