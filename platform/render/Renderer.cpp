@@ -27,6 +27,14 @@
 
 namespace {
 
+// True when one of the material's cubemap properties is `cubemap`.
+bool samples(const Material& m, const Cubemap& cubemap) {
+  for (const ShaderProperty& p : m.shaderInfo().properties)
+    if (p.kind == ShaderPropertyKind::Cubemap && m.getCubemap(p.name).get() == &cubemap)
+      return true;
+  return false;
+}
+
 // Plane n.p + d >= 0 inside; six of them from a clip matrix (rows combined, GL depth range).
 struct Frustum {
   float planes[6][4];
@@ -446,6 +454,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       if (!m) continue;
       // A blended draw at alpha 0 leaves every pixel as it was: skip its shading.
       const ShaderInfo& info = m->shaderInfo();
+      if (view.target && samples(*m, *view.target)) continue;
       if (variants && !info.alphaColor.empty() && m->getColor(info.alphaColor).a == 0) {
         ++stats.invisible;
         continue;
@@ -806,6 +815,7 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
     view.eye = position;
     view.cullingMask = cullingMask;
     view.mirrored = true;
+    view.target = &cubemap;
     s.drawView(scene, view);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));

@@ -6,6 +6,8 @@
 
 #include "platform/math/math.hpp"
 
+struct Cubemap;
+
 // One view to draw: a camera pass or a cubemap face.
 struct View {
   math::Mat4 viewProj;
@@ -13,6 +15,9 @@ struct View {
   math::Quat rotation;
   uint32_t cullingMask = 0xFFFFFFFFu;
   bool mirrored = false;  // Cubemap faces flip x, which turns the winding around.
+  // Set while drawing into this cubemap: materials that sample it are left out, since GL
+  // forbids reading a texture while drawing into it (a convex surface cannot show itself).
+  const Cubemap* target = nullptr;
 };
 
 // Writes `c` as four bytes RGBA, 255 = 1, each channel clamped to 0..1.
