@@ -13,9 +13,11 @@ jobs=$(nproc)
 ./scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# Unoptimised, which compiles fastest: this build is only there for Clang's errors and warnings,
-# so it takes the game and the engine and leaves the tests and benchmarks to GCC.
-RACER_TARGETS=racer CC=clang CXX=clang++ ./scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug
+# Unoptimised and without debug information, which compiles fastest: this build is only there
+# for Clang's errors and warnings, so it takes the game and the engine and leaves the tests and
+# benchmarks to GCC. Without precompiled headers, a file that misses an include fails here.
+RACER_TARGETS=racer CC=clang CXX=clang++ ./scripts/build.sh build-clang -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG= -DRACER_PRECOMPILED_HEADERS=OFF
 
 RACER_TARGETS=racer_tests ./scripts/build.sh build-asan -DRACER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

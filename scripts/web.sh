@@ -2,7 +2,8 @@
 # Builds the game for a browser into build-web/ (index.html, index.js, index.wasm and the packed
 # content, index.data). Installs what it needs through apt-get: Debian's emscripten, Chromium for
 # the browser test, and the Debian sources of SDL2, Bullet and SQLite, which it compiles once
-# into build-web/deps (kept for later runs, rebuilt when web/deps/CMakeLists.txt changes).
+# into a cache shared by every checkout on the machine (RACER_WEB_DEPS_DIR, by default
+# ~/.cache/racer/web-deps; rebuilt when web/deps/CMakeLists.txt changes).
 #
 #   ./scripts/web.sh            build
 #   ./scripts/web.sh --serve    build, then serve build-web on http://127.0.0.1:8080/
@@ -13,7 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
-deps=$out/deps
+# The libraries do not change with the game, so a fresh checkout need not compile them again.
+deps=${RACER_WEB_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/racer/web-deps}
 prefix=$deps/prefix
 # Debian's emscripten runs its JavaScript tools with node and finds their modules here.
 export NODE_PATH=/usr/share/nodejs
@@ -33,8 +35,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The libraries are rebuilt when their build description changes.
+# The libraries are rebuilt when their build description changes; two checkouts building at
+# once take turns.
 stamp=$(sha256sum web/deps/CMakeLists.txt | cut -d' ' -f1)
+mkdir -p "$(dirname "$deps")"
+exec {deps_lock}>"$deps.lock"
+flock "$deps_lock"
 if [ "$(cat "$prefix/.complete" 2>/dev/null)" != "$stamp" ]; then
   # Source packages need deb-src lines; they come from the machine's own Debian mirror.
   if ! grep -rqs '^\(Types: .*deb-src\|deb-src \)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -72,6 +78,7 @@ if [ "$(cat "$prefix/.complete" 2>/dev/null)" != "$stamp" ]; then
   cp /usr/include/stb/stb_*.h "$prefix/include/stb/"
   echo "$stamp" >"$prefix/.complete"
 fi
+flock -u "$deps_lock"
 
 emcmake cmake -S . -B "$out/game" -G Ninja -DCMAKE_BUILD_TYPE="${RACER_WEB_BUILD_TYPE:-Release}" \
   -DRACER_WEB_DEPS="$prefix" -DRACER_WEB_OUT="$out" >/dev/null

@@ -124,9 +124,9 @@ class carroprincipal : public Script {
   math::Vec3 choquepunto;
   SceneObject* waypoints = nullptr;
   bool pathValid = false;  // The path can be counted against (checked at start-up).
-  float steeringMax = 1.5f;
+  [[maybe_unused]] float steeringMax = 1.5f;  // Kept as the car's data; nothing reads it.
   float oldspeed = 0;
   float actualspeed = 0;
-  float oldposy = 0;
+  [[maybe_unused]] float oldposy = 0;  // Kept as the car's data; nothing reads it.
   float newposy = 0;
 };

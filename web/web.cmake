@@ -20,6 +20,7 @@ file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 # libsndfile is not built for the browser; WAV files go through the engine's own reader.
 list(REMOVE_ITEM PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/audio/decode_sndfile.cpp)
 add_library(platform OBJECT ${PLATFORM_SOURCES})
+racer_precompile_headers(platform)
 target_include_directories(platform PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/web/include
   ${web_include}/SDL2)
 target_include_directories(platform SYSTEM PUBLIC ${web_include} ${web_include}/bullet
@@ -37,6 +38,7 @@ endforeach()
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 
 add_executable(racer ${GAME_SOURCES} ${APP_SOURCES})
+racer_precompile_headers(racer)
 target_link_libraries(racer PRIVATE platform)
 set_target_properties(racer PROPERTIES OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${RACER_WEB_OUT})

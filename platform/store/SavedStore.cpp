@@ -88,7 +88,8 @@ std::string firstFinding(const std::vector<std::string>& rows) {
       std::string line = row.substr(start, end - start);
       start = end + 1;
       if (line.empty() || line.starts_with("***")) continue;  // "*** in database main ***"
-      return line.size() > MaxChars ? line.substr(0, MaxChars) + "..." : line;
+      if (line.size() > MaxChars) line.replace(MaxChars, std::string::npos, "...");
+      return line;
     }
   }
   return "no finding given";

@@ -13,8 +13,9 @@ TEST(ShowroomScreenshot, ShowsTheCarsTheTitleAndTheCaption) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
   auto png =
       std::filesystem::temp_directory_path() / ("showroom_" + std::to_string(getpid()) + ".png");
-  std::string cmd = std::string(RACER_BINARY) + " --scene Showroom --screenshot " + png.string() +
-                    " --screenshot-frame 20 --dt 0.0166 2>/dev/null";
+  std::string cmd = RACER_BINARY;
+  cmd += " --scene Showroom --screenshot " + png.string() +
+         " --screenshot-frame 20 --dt 0.0166 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   auto picture = Texture::load(png.string());
   int w = picture->width, h = picture->height;
