@@ -48,24 +48,29 @@ void walkTree(btQuantizedBvh& bvh, const btVector3& from, const btVector3& to,
   bvh.quantizeWithClamp(quantizedMax, queryMax, 1);
 
   for (int index = 0; index < end;) {
+    const bool leaf = node->isLeafNode();
     unsigned overlap = 0;
     if (testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, node->m_quantizedAabbMin,
                                               node->m_quantizedAabbMax)) {
-      btVector3 bounds[2] = {bvh.unQuantize(node->m_quantizedAabbMin),
-                             bvh.unQuantize(node->m_quantizedAabbMax)};
+      const btVector3 bounds[2] = {bvh.unQuantize(node->m_quantizedAabbMin),
+                                   bvh.unQuantize(node->m_quantizedAabbMax)};
       btScalar enter = 1;
-      overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, length);
-      if (overlap && nearest < 1) {
+      if (nearest < 1) {
         // Past the nearest hit: does the ray come near the box (grown by what a hit on one of
-        // its triangles may stray outside it) before that hit?
-        const btScalar stray = (bounds[1] - bounds[0]).length() * EdgeShare + Rounding;
+        // its triangles may stray outside it; the sum of the sides bounds the diagonal) before
+        // that hit? Most boxes below a ground ray's hit fail here.
+        const btVector3 size = bounds[1] - bounds[0];
+        const btScalar stray = (size.x() + size.y() + size.z()) * EdgeShare + Rounding;
         const btVector3 grow(stray, stray, stray);
-        bounds[0] -= grow;
-        bounds[1] += grow;
-        overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, nearest * length + stray);
+        const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
+        overlap = btRayAabb2(from, direction, sign, grown, enter, 0, nearest * length + stray);
+        // Bullet's own test decides for a leaf. A box that passes it lies inside its
+        // ancestors' boxes, which pass it too, so inner boxes need only the test above.
+        if (overlap && leaf) overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, length);
+      } else {
+        overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, length);
       }
     }
-    const bool leaf = node->isLeafNode();
     if (leaf && overlap) visit(node->getPartId(), node->getTriangleIndex());
     if (overlap || leaf) {
       ++node;

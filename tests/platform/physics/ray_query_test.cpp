@@ -88,3 +88,50 @@ TEST(RayQuery, ReportsExactlyWhatBulletsRayTestReportsOnATrack) {
   EXPECT_GT(raysThatHit, Rays / 2);
   EXPECT_GT(raysWithSeveralHits, Rays / 20);
 }
+
+TEST(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
+  // A flat floor of unit squares, each two triangles: a ray through a shared edge or corner
+  // hits several triangles at exactly the same fraction, and Bullet's nearest-hit callback keeps
+  // the first its tree walk meets, so a walk that visits them in another order, or skips one
+  // as no nearer, reports another triangle.
+  btTriangleMesh triangles;
+  constexpr int Squares = 24;
+  for (int x = 0; x < Squares; ++x)
+    for (int z = 0; z < Squares; ++z) {
+      const btVector3 a(x, 0, z), b(x + 1, 0, z), c(x + 1, 0, z + 1), d(x, 0, z + 1);
+      triangles.addTriangle(a, c, b);
+      triangles.addTriangle(a, d, c);
+    }
+  btBvhTriangleMeshShape mesh(&triangles, true);
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  btCollisionObject floor;
+  floor.setCollisionShape(&mesh);
+  world.addCollisionObject(&floor);
+  int tied = 0;
+  for (int i = 0; i <= 4 * Squares; ++i) {
+    for (int j = 0; j <= 4 * Squares; j += 3) {
+      SCOPED_TRACE(testing::Message() << i << ", " << j);
+      // Straight down, and slanting across several squares, through quarter-square points.
+      const btVector3 through(i * 0.25f, 0, j * 0.25f);
+      for (const btVector3& from : {through + btVector3(0, 3, 0), through + btVector3(-2, 2, 1)}) {
+        const btVector3 to = from + (through - from) * 2;
+        for (bool narrows : {true, false}) {
+          RecordingCallback bullet(narrows, 0), ours(narrows, 0);
+          world.rayTest(from, to, bullet);
+          ray_query::rayTest(world, from, to, ours);
+          ASSERT_EQ(bullet.hits.size(), ours.hits.size());
+          for (size_t k = 0; k < bullet.hits.size(); ++k)
+            EXPECT_TRUE(bullet.hits[k] == ours.hits[k]) << "hit " << k;
+          if (!narrows && bullet.hits.size() > 1 &&
+              bullet.hits[0].fraction == bullet.hits[1].fraction)
+            ++tied;
+        }
+      }
+    }
+  }
+  // The check means something only if many rays meet triangles at exactly the same fraction.
+  EXPECT_GT(tied, 100);
+}
