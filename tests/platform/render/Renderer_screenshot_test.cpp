@@ -441,6 +441,50 @@ TEST(RendererScreenshot, ShaderVariantsDrawTheSamePictureAsTheFullShaders) {
   }
 }
 
+// Slides its object along x a little every frame, as a car passes a shop window.
+class Slide : public Script {
+ public:
+  void frameStep() override {
+    SceneObject& o = sceneObject();
+    o.setPosition(o.position() + Vec3{0.05f, 0, 0});
+  }
+};
+
+// A live reflection keeps the picture of its still surfaces between renders and draws only
+// what moved over it: the reflection and the whole window look as when every surface of every
+// face is drawn each time.
+TEST(RendererScreenshot, AReflectionKeepingItsStillSurfacesDrawsTheSamePicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  struct Shot {
+    std::shared_ptr<Texture> picture;
+    int keptDraws = 0;
+  };
+  auto shoot = [](bool keep, const std::string& name) {
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(file);
+    Engine engine;
+    engine.random.seed(3);
+    const TestScene scene = buildScene(engine);
+    // The red cube passes in front of the reflecting sphere while the rest stands still.
+    scene.cube->sceneObject().addComponent<Slide>();
+    WindowOptions options = screenshotRun(file, 12);
+    options.renderer.keepStillReflections = keep;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    return Shot{Texture::load(file), engine.module<Renderer>()->stats().keptDraws};
+  };
+  const Shot all = shoot(false, "racer_reflection_all.png");
+  const Shot kept = shoot(true, "racer_reflection_kept.png");
+  EXPECT_EQ(all.keptDraws, 0);
+  EXPECT_GT(kept.keptDraws, 0);
+  ASSERT_EQ(kept.picture->width, all.picture->width);
+  ASSERT_EQ(kept.picture->height, all.picture->height);
+  int differing = 0;
+  for (int y = 0; y < all.picture->height; ++y)
+    for (int x = 0; x < all.picture->width; ++x)
+      if (!near(kept.picture->pixel(x, y), all.picture->pixel(x, y), 1.5f / 255)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
 // A long static strip (a track's road) is drawn in runs: the runs out of view are left out and
 // those before the fog's start skip the fog. The same strip as a streamed mesh is drawn whole,
 // all of it fogged. Both give the same picture.
