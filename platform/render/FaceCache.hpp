@@ -31,8 +31,8 @@ enum class FaceRender {
 
 // The plan of one render of a face.
 struct FacePlan {
-  FaceRender mode = FaceRender::DrawAll;
-  std::vector<bool> kept;  // Per draw given to plan(): part of the kept picture.
+  FaceRender mode = FaceRender::DrawAll;  // How this render goes.
+  std::vector<bool> kept;                 // Per draw given to plan(): part of the kept picture.
 };
 
 class FaceCache {
