@@ -232,8 +232,14 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   if (inPlace) {
     // Changed vertices are not looked at again: the mesh takes the full shaders.
     g.flatNormals = g.whiteColors = false;
-    g.runs.clear();
     updateVertices(g, m, run.first, run.end);
+    // A mesh changed in place keeps its triangles (a ring of tyre marks along the track): it
+    // is drawn in runs like a static one, their bounds made again from the moved vertices.
+    // Its indices are the uploaded ones when none were left out.
+    if (static_cast<size_t>(g.indexCount) == m.indices.size()) {
+      g.runs.clear();
+      addRuns(g, m.indices, m.positions);
+    }
     return g;
   }
 
@@ -282,22 +288,28 @@ const GpuMesh& GpuCache::mesh(Mesh& m) {
   g.center = (lo + hi) * 0.5f;
   g.radius = (hi - lo).length() * 0.5f;
 
-  // Runs keep the triangles' order, so drawing the visible ones draws the same pixels.
+  // A streamed mesh rebuilt whole is drawn whole: its runs would have to be made every time.
   g.runs.clear();
-  const size_t runIndices = GpuMesh::RunTriangles * 3;
-  if (!m.dynamic && indices.size() > runIndices)
-    for (size_t first = 0; first < indices.size(); first += runIndices) {
-      const size_t end = std::min(first + runIndices, indices.size());
-      math::Vec3 a = m.positions[indices[first]], b = a;
-      for (size_t i = first; i < end; ++i) {
-        const math::Vec3 p = m.positions[indices[i]];
-        a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
-        b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
-      }
-      g.runs.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
-                        (a + b) * 0.5f, (b - a).length() * 0.5f});
-    }
+  if (!m.dynamic) addRuns(g, indices, m.positions);
   return g;
+}
+
+void GpuCache::addRuns(GpuMesh& g, const std::vector<uint32_t>& indices,
+                       const std::vector<math::Vec3>& positions) {
+  // Runs keep the triangles' order, so drawing the visible ones draws the same pixels.
+  const size_t runIndices = GpuMesh::RunTriangles * 3;
+  if (indices.size() <= runIndices) return;
+  for (size_t first = 0; first < indices.size(); first += runIndices) {
+    const size_t end = std::min(first + runIndices, indices.size());
+    math::Vec3 a = positions[indices[first]], b = a;
+    for (size_t i = first; i < end; ++i) {
+      const math::Vec3 p = positions[indices[i]];
+      a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
+      b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
+    }
+    g.runs.push_back({static_cast<GLsizei>(first), static_cast<GLsizei>(end - first),
+                      (a + b) * 0.5f, (b - a).length() * 0.5f});
+  }
 }
 
 void GpuCache::updateVertices(GpuMesh& g, const Mesh& m, size_t first, size_t end) {

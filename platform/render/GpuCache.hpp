@@ -48,8 +48,9 @@ struct GpuMesh {
   bool flatNormals = false;  // Every triangle has one normal at all three corners (box faces,
                              // flat ground), so its lighting is the same over all its pixels.
   bool whiteColors = false;  // Every vertex colour is opaque white (or the mesh has none).
-  // Big static meshes (a whole track's road or barriers) in runs of RunTriangles triangles,
-  // so that a view draws only the runs it can see; empty: the mesh is drawn whole.
+  // Big static meshes (a whole track's road or barriers) and big streamed ones changed in
+  // place (the tyre marks) in runs of RunTriangles triangles, so that a view draws only the
+  // runs it can see; empty: the mesh is drawn whole.
   std::vector<GpuIndexRun> runs;
   static constexpr size_t RunTriangles = 256;
 };
@@ -88,6 +89,10 @@ class GpuCache {
   struct TextureHandle;
   struct MeshHandle;
   GLuint uploadCube(Cubemap& c, bool withFaces, int size);
+  // Splits the triangles `indices` (all naming vertices of `positions`) into the runs of `g`
+  // with their bounds, when there are more than one run's worth.
+  static void addRuns(GpuMesh& g, const std::vector<uint32_t>& indices,
+                      const std::vector<math::Vec3>& positions);
   // Re-uploads vertices [first, end) of `m` into `g` and grows its bounding sphere around them.
   void updateVertices(GpuMesh& g, const Mesh& m, size_t first, size_t end);
 

@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 
 #include "platform/core/log.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/DebugLinePass.hpp"
+#include "platform/render/FaceCache.hpp"
 #include "platform/render/FrameTimeOverlay.hpp"
 #include "platform/render/GpuCache.hpp"
 #include "platform/render/Light.hpp"
@@ -148,6 +151,8 @@ struct DrawItem {
   std::vector<std::pair<GLsizei, GLsizei>> ranges;
   float distance = 0;    // From the eye, for back-to-front order.
   int materialRank = 0;  // Order of the material's first use in the scene, for sorting.
+  int slot = 0;          // Index of the material in the renderer's list.
+  int part = 0;          // 1: the runs before the fog of a mesh drawn in two parts.
 };
 
 bool seesLayer(uint32_t mask, int layer) {
@@ -164,6 +169,7 @@ struct Renderer::Impl {
   std::vector<std::array<std::unique_ptr<ShaderProgram>, shader_variant::Count>> programs;
   bool glsles = false;
   bool variants = true;
+  bool keepStill = true;  // Cubemap faces keep their still surfaces (RendererOptions).
   ParticlePass particles;
   OverlayPass overlay;
   DebugLinePass debugLines;
@@ -178,6 +184,17 @@ struct Renderer::Impl {
 
   GLuint cubeFbo = 0, cubeDepth = 0;
   int cubeDepthSize = 0;
+
+  // The kept pictures of a cubemap's faces (FaceCache): colour and depth of each face in a
+  // layer of two six-layer array textures, attached to a framebuffer of their own.
+  struct KeptFaces {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int size = 0;
+    std::array<FaceCache, 6> faces;
+    uint64_t lastFrame = 0;  // Frame of its latest render.
+  };
+  std::map<const Cubemap*, KeptFaces> keptFaces;
+  int pendingKeptDraws = 0;  // Kept draws of the cubemap renders since the last render().
 
   float renderScale = 1;
   // The cameras' target below render scale 1, made on first use and remade when its size changes.
@@ -198,6 +215,7 @@ struct Renderer::Impl {
         programs(compileCatalog(o.glsles)),
         glsles(o.glsles),
         variants(o.shaderVariants),
+        keepStill(o.keepStillReflections),
         overlay(o.glsles),
         debugLines(o.glsles) {
     renderScale = render::clampRenderScale(o.renderScale);
@@ -257,6 +275,17 @@ struct Renderer::Impl {
   }
 
   void destroyCubeTarget();
+  void destroyKeptFaces(KeptFaces& k);
+  // The kept pictures of `cubemap` at `size`, made or remade as needed; null when they are
+  // off or the driver cannot render into them. Drops those no render used for a while.
+  KeptFaces* keptFacesFor(const Cubemap& cubemap, int size);
+  // Copies colour and depth of `face` from the bound cube framebuffer into its kept picture
+  // (`keep`), or back; leaves the cube framebuffer bound.
+  void copyKeptFace(const KeptFaces& k, int face, bool keep);
+  // What FaceCache compares of an opaque draw, and of a face's view.
+  FaceDraw faceDraw(const DrawItem& item);
+  std::vector<uint32_t> facePrint(const SceneContents& scene, const View& view,
+                                  math::Color clearColor, int size) const;
   void destroySceneTarget();
   // Binds the cameras' offscreen target of `size`, making it when needed; false (and the
   // window's framebuffer left bound) when the driver cannot render into it.
@@ -265,6 +294,18 @@ struct Renderer::Impl {
                    const View*& firstView);
   SceneContents gather() const;
   void drawView(const SceneContents& scene, const View& view);
+  // What `view` draws: opaque draws grouped for speed, blended ones back to front.
+  void collectDraws(const SceneContents& scene, const View& view, std::vector<DrawItem>& opaque,
+                    std::vector<DrawItem>& transparent);
+  // The GL state every view starts with (depth test, winding) and forgets what was bound.
+  void beginView(const View& view);
+  // Draws `opaque` in order; with `only`, just those whose flag equals `keptOnes`.
+  void drawOpaque(const std::vector<DrawItem>& opaque, const SceneContents& scene, const View& view,
+                  const std::vector<bool>* only = nullptr, bool keptOnes = false);
+  void drawTransparent(const std::vector<DrawItem>& transparent, const SceneContents& scene,
+                       const View& view);
+  // Puts back the state other passes expect (depth writes on, no blending, clockwise fronts).
+  void endView();
   void drawItem(const DrawItem& item, const SceneContents& scene, const View& view);
   void bindMaterial(ShaderProgram& p, int shaderIndex, Material& m);
   void setViewUniforms(ShaderProgram& p, int programIndex, const SceneContents& scene,
@@ -274,6 +315,160 @@ struct Renderer::Impl {
 void Renderer::Impl::destroyCubeTarget() {
   if (cubeFbo) glDeleteFramebuffers(1, &cubeFbo);
   if (cubeDepth) glDeleteRenderbuffers(1, &cubeDepth);
+}
+
+void Renderer::Impl::destroyKeptFaces(KeptFaces& k) {
+  if (k.fbo) glDeleteFramebuffers(1, &k.fbo);
+  if (k.color) glDeleteTextures(1, &k.color);
+  if (k.depth) glDeleteTextures(1, &k.depth);
+  k.fbo = k.color = k.depth = 0;
+  k.size = 0;
+  for (FaceCache& f : k.faces) f.forget();
+}
+
+Renderer::Impl::KeptFaces* Renderer::Impl::keptFacesFor(const Cubemap& cubemap, int size) {
+  if (!keepStill) return nullptr;
+  // A cubemap that no render used for ten seconds (its scene is gone) gives its memory back.
+  const uint64_t frame = engine.time.frameCount;
+  for (auto it = keptFaces.begin(); it != keptFaces.end();) {
+    if (it->first != &cubemap && it->second.lastFrame + 600 < frame) {
+      destroyKeptFaces(it->second);
+      it = keptFaces.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  KeptFaces& k = keptFaces[&cubemap];
+  k.lastFrame = frame;
+  if (k.size == size) return &k;
+  destroyKeptFaces(k);
+  glGenFramebuffers(1, &k.fbo);
+  glGenTextures(1, &k.color);
+  glGenTextures(1, &k.depth);
+  const std::pair<GLuint, std::array<GLenum, 3>> layers[] = {
+      {k.color, {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}},
+      {k.depth, {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}}};
+  for (const auto& [name, format] : layers) {
+    glBindTexture(GL_TEXTURE_2D_ARRAY, name);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, static_cast<GLint>(format[0]), size, size, 6, 0, format[1],
+                 format[2], nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+  glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, k.color, 0, 0);
+  glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, k.depth, 0, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  k.size = size;
+  if (complete) return &k;
+  logError("renderer", "cannot keep the still part of " + std::to_string(size) +
+                           " pixel reflections; every render draws all of it");
+  destroyKeptFaces(k);
+  keptFaces.erase(&cubemap);
+  keepStill = false;
+  return nullptr;
+}
+
+void Renderer::Impl::copyKeptFace(const KeptFaces& k, int face, bool keep) {
+  glBindFramebuffer(GL_FRAMEBUFFER, k.fbo);
+  glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, k.color, 0, face);
+  glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, k.depth, 0, face);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, keep ? cubeFbo : k.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? k.fbo : cubeFbo);
+  glBlitFramebuffer(0, 0, k.size, k.size, 0, 0, k.size, k.size,
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, cubeFbo);
+}
+
+namespace {
+
+// Words of a FaceCache print: numbers bit for bit, addresses in two words.
+struct Print {
+  std::vector<uint32_t> words;
+  void number(float v) {
+    uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    words.push_back(u);
+  }
+  void numbers(const float* v, int n) {
+    for (int i = 0; i < n; ++i) number(v[i]);
+  }
+  void color(math::Color c) { number(c.r), number(c.g), number(c.b), number(c.a); }
+  void vec(math::Vec3 v) { number(v.x), number(v.y), number(v.z); }
+  void word(uint64_t v) {
+    words.push_back(static_cast<uint32_t>(v));
+    words.push_back(static_cast<uint32_t>(v >> 32));
+  }
+  void address(const void* p) { word(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+};
+
+}  // namespace
+
+FaceDraw Renderer::Impl::faceDraw(const DrawItem& item) {
+  FaceDraw d;
+  d.renderer = item.renderer;
+  d.slot = item.slot;
+  d.part = item.part;
+  Print p;
+  p.word(static_cast<uint64_t>(item.shader) << 32 | item.variant);
+  p.word(static_cast<uint64_t>(static_cast<uint32_t>(item.queue)));
+  p.address(item.material);
+  const Mesh* mesh = item.renderer ? item.renderer->mesh().get() : nullptr;
+  p.address(mesh);
+  p.word(mesh ? mesh->version : 0);
+  p.word(static_cast<uint64_t>(item.gpu->vao) << 32 | static_cast<uint32_t>(item.gpu->indexCount));
+  p.numbers(item.model.m, 16);
+  for (const auto& [first, count] : item.ranges)
+    p.word(static_cast<uint64_t>(first) << 32 | static_cast<uint32_t>(count));
+  // What bindMaterial hands the shader.
+  const Material& m = *item.material;
+  for (const ShaderProperty& prop : m.shaderInfo().properties) {
+    switch (prop.kind) {
+      case ShaderPropertyKind::Color:
+        p.color(m.getColor(prop.name));
+        break;
+      case ShaderPropertyKind::Float:
+        p.number(m.getFloat(prop.name));
+        break;
+      case ShaderPropertyKind::Texture: {
+        const auto t = m.getTexture(prop.name);
+        p.address(t.get());
+        p.word(t ? t->version : 0);
+        const math::Vec2 sc = m.getTextureScale(prop.name), o = m.getTextureOffset(prop.name);
+        p.number(sc.x), p.number(sc.y), p.number(o.x), p.number(o.y);
+        break;
+      }
+      case ShaderPropertyKind::Cubemap:
+        // A live reflection's faces change without a new version.
+        d.keepable = false;
+        break;
+    }
+  }
+  d.print = std::move(p.words);
+  return d;
+}
+
+std::vector<uint32_t> Renderer::Impl::facePrint(const SceneContents& scene, const View& view,
+                                                math::Color clearColor, int size) const {
+  Print p;
+  p.numbers(view.viewProj.m, 16);
+  p.vec(view.eye);
+  p.word(static_cast<uint64_t>(view.cullingMask) << 32 | static_cast<uint32_t>(size));
+  p.color(clearColor);
+  // The view uniforms (setViewUniforms).
+  const RenderSettings defaults;
+  const RenderSettings& rs = scene.settings ? *scene.settings : defaults;
+  p.color(rs.ambientLight);
+  p.color(rs.fogColor);
+  p.word(rs.fog ? 1 : 0);
+  p.number(rs.fogStartDistance), p.number(rs.fogEndDistance);
+  if (scene.light) {
+    p.vec(scene.light->direction());
+    p.color(scene.light->color);
+    p.number(scene.light->intensity);
+  }
+  return std::move(p.words);
 }
 
 void Renderer::Impl::destroySceneTarget() {
@@ -397,12 +592,19 @@ void Renderer::Impl::bindMaterial(ShaderProgram& p, int shaderIndex, Material& m
 }
 
 void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
-  ++passNumber;
-  boundProgram = -1;
-  boundMaterial = nullptr;
+  std::vector<DrawItem> opaque, transparent;
+  collectDraws(scene, view, opaque, transparent);
+  beginView(view);
+  drawOpaque(opaque, scene, view);
+  drawTransparent(transparent, scene, view);
+  endView();
+}
+
+void Renderer::Impl::collectDraws(const SceneContents& scene, const View& view,
+                                  std::vector<DrawItem>& opaque,
+                                  std::vector<DrawItem>& transparent) {
   const Frustum frustum(view.viewProj);
   const auto& catalog = ShaderCatalog::all();
-  std::vector<DrawItem> opaque, transparent;
   // As the fragment stages decide it: an end at or before the start is no fog.
   const bool fogOn = scene.settings && scene.settings->fog &&
                      !(scene.settings->fogEndDistance <= scene.settings->fogStartDistance);
@@ -450,7 +652,9 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
     }
     if (!gpu.runs.empty() && all.empty()) continue;
 
-    for (const auto& m : r->sharedMaterials()) {
+    const auto& materials = r->sharedMaterials();
+    for (size_t slot = 0; slot < materials.size(); ++slot) {
+      const auto& m = materials[slot];
       if (!m) continue;
       // A blended draw at alpha 0 leaves every pixel as it was: skip its shading.
       const ShaderInfo& info = m->shaderInfo();
@@ -467,6 +671,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
       item.gpu = &gpu;
       item.model = model;
       item.distance = eyeDistance;
+      item.slot = static_cast<int>(slot);
       auto& list = item.queue < 2500 ? opaque : transparent;
       // Opaque runs before the fog go first, without it; blended ones keep their order (the
       // blending depends on it) and the fog.
@@ -474,6 +679,7 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
         DrawItem nearItem = item;
         nearItem.variant = variantFor(*m, gpu, false);
         nearItem.ranges = nearRanges;
+        nearItem.part = 1;
         list.push_back(nearItem);
         if (farRanges.empty()) continue;
         item.ranges = farRanges;
@@ -522,19 +728,32 @@ void Renderer::Impl::drawView(const SceneContents& scene, const View& view) {
                      if (a.queue != b.queue) return a.queue < b.queue;
                      return a.distance > b.distance;
                    });
+}
 
+void Renderer::Impl::beginView(const View& view) {
+  ++passNumber;
+  boundProgram = -1;
+  boundMaterial = nullptr;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(view.mirrored ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
-  {
-    TimedStretch timed(passTimer, TimedPass::Opaque);
-    for (const DrawItem& item : opaque) drawItem(item, scene, view);
-  }
-  {
-    TimedStretch timed(passTimer, TimedPass::Transparent);
-    for (const DrawItem& item : transparent) drawItem(item, scene, view);
-  }
+}
+
+void Renderer::Impl::drawOpaque(const std::vector<DrawItem>& opaque, const SceneContents& scene,
+                                const View& view, const std::vector<bool>* only, bool keptOnes) {
+  TimedStretch timed(passTimer, TimedPass::Opaque);
+  for (size_t i = 0; i < opaque.size(); ++i)
+    if (!only || (*only)[i] == keptOnes) drawItem(opaque[i], scene, view);
+}
+
+void Renderer::Impl::drawTransparent(const std::vector<DrawItem>& transparent,
+                                     const SceneContents& scene, const View& view) {
+  TimedStretch timed(passTimer, TimedPass::Transparent);
+  for (const DrawItem& item : transparent) drawItem(item, scene, view);
+}
+
+void Renderer::Impl::endView() {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glFrontFace(GL_CW);
@@ -662,6 +881,7 @@ Renderer::Renderer(Engine& engine, RendererOptions options)
 Renderer::~Renderer() {
   if (!impl_->alive) return;
   impl_->destroyCubeTarget();
+  for (auto& [cubemap, kept] : impl_->keptFaces) impl_->destroyKeptFaces(kept);
   impl_->destroySceneTarget();
 }
 
@@ -720,6 +940,8 @@ void Renderer::render(int width, int height) {
   Impl& s = *impl_;
   if (!s.alive || width <= 0 || height <= 0) return;
   s.stats = RenderStats{};
+  s.stats.keptDraws = s.pendingKeptDraws;
+  s.pendingKeptDraws = 0;
   const auto& passMs = s.passTimer.last();
   s.stats.opaqueMs = passMs[static_cast<int>(TimedPass::Opaque)];
   s.stats.transparentMs = passMs[static_cast<int>(TimedPass::Transparent)];
@@ -778,6 +1000,7 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
   GLint previousFbo = 0, previousViewport[4];
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
   glGetIntegerv(GL_VIEWPORT, previousViewport);
+  Impl::KeptFaces* kept = s.keptFacesFor(cubemap, size);
   glBindFramebuffer(GL_FRAMEBUFFER, s.cubeFbo);
   if (s.cubeDepthSize != size) {
     glBindRenderbuffer(GL_RENDERBUFFER, s.cubeDepth);
@@ -799,6 +1022,7 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
   TimedStretch timed(s.passTimer, TimedPass::Reflections);
   glViewport(0, 0, size, size);
   for (int face = 0; face < 6; ++face) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.cubeFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
                            GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, target, 0);
     if (face == 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -806,9 +1030,6 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
                                std::to_string(size) + " pixel cube");
       break;
     }
-    glDepthMask(GL_TRUE);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     View view;
     view.rotation = math::Quat::lookRotation(forwards[face], ups[face]);
     view.viewProj = projection * math::Mat4::view(position, view.rotation);
@@ -816,7 +1037,33 @@ void Renderer::renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size,
     view.cullingMask = cullingMask;
     view.mirrored = true;
     view.target = &cubemap;
-    s.drawView(scene, view);
+    std::vector<DrawItem> opaque, transparent;
+    s.collectDraws(scene, view, opaque, transparent);
+    FacePlan plan;
+    if (kept) {
+      std::vector<FaceDraw> draws;
+      draws.reserve(opaque.size());
+      for (const DrawItem& item : opaque) draws.push_back(s.faceDraw(item));
+      plan = kept->faces[face].plan(std::move(draws), s.facePrint(scene, view, clearColor, size));
+    }
+    glDepthMask(GL_TRUE);
+    if (plan.mode == FaceRender::ReuseStill) {
+      s.copyKeptFace(*kept, face, false);
+      s.pendingKeptDraws += static_cast<int>(std::count(plan.kept.begin(), plan.kept.end(), true));
+    } else {
+      glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    s.beginView(view);
+    if (plan.mode == FaceRender::KeepStill) {
+      s.drawOpaque(opaque, scene, view, &plan.kept, true);
+      glDepthMask(GL_TRUE);
+      s.copyKeptFace(*kept, face, true);
+    }
+    s.drawOpaque(opaque, scene, view, plan.mode == FaceRender::DrawAll ? nullptr : &plan.kept,
+                 false);
+    s.drawTransparent(transparent, scene, view);
+    s.endView();
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);

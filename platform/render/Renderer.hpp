@@ -46,6 +46,9 @@ struct RendererOptions {
   bool glsles = false;         // Compile the shaders as GLSL ES 3.0 (mobile contexts).
   float renderScale = 1;       // Fraction of the screen size the cameras draw at, 0.5..1.
   bool shaderVariants = true;  // False: every draw uses the full shaders (to compare pictures).
+  // False: every cubemap render draws all of each face, the still surfaces too (to compare
+  // pictures).
+  bool keepStillReflections = true;
 };
 
 // What the latest render() drew.
@@ -57,6 +60,9 @@ struct RenderStats {
   int culled = 0;      // Mesh renderers left out by the view frustum test.
   int culledRuns = 0;  // Triangle runs of big meshes left out by the same test.
   int invisible = 0;   // Blended mesh draws left out because their material's alpha is 0.
+  // Opaque draws of the cubemap renders since the render before that were not drawn again: the
+  // faces' kept pictures of their still surfaces already held them.
+  int keptDraws = 0;
   // Milliseconds the passes of the frame before took to draw (CPU and GPU, each finished on its
   // own), timed while the frame-time view (F3) is up, else 0:
   float opaqueMs = 0;       // Opaque draws of the cameras.
@@ -81,7 +87,9 @@ class Renderer : public EngineModule {
   // Renders the six faces of `cubemap`, `size` pixels wide, seen from `position` with
   // objects on the layers of `cullingMask`, cleared to `clearColor`. The faces stay in
   // graphics memory (Cubemap::faces is not filled); materials that show the cubemap sample
-  // them. Callable at any point of the frame.
+  // them. Callable at any point of the frame. Each face keeps the picture of its opaque
+  // surfaces that came out the same in two renders running (FaceCache) and, while they stay
+  // so, copies it back instead of drawing them again: the same pixels at a fraction of the work.
   void renderToCubemap(math::Vec3 position, Cubemap& cubemap, int size, uint32_t cullingMask,
                        math::Color clearColor = math::Color::black(), float nearPlane = 0.1f,
                        float farPlane = 1000.0f);

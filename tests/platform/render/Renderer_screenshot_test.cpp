@@ -441,12 +441,75 @@ TEST(RendererScreenshot, ShaderVariantsDrawTheSamePictureAsTheFullShaders) {
   }
 }
 
-// A long static strip (a track's road) is drawn in runs: the runs out of view are left out and
-// those before the fog's start skip the fog. The same strip as a streamed mesh is drawn whole,
-// all of it fogged. Both give the same picture.
+// Slides its object along x a little every frame, as a car passes a shop window.
+class Slide : public Script {
+ public:
+  void frameStep() override {
+    SceneObject& o = sceneObject();
+    o.setPosition(o.position() + Vec3{0.05f, 0, 0});
+  }
+};
+
+// A live reflection keeps the picture of its still surfaces between renders and draws only
+// what moved over it: the reflection and the whole window look as when every surface of every
+// face is drawn each time.
+TEST(RendererScreenshot, AReflectionKeepingItsStillSurfacesDrawsTheSamePicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
+  struct Shot {
+    std::shared_ptr<Texture> picture;
+    int keptDraws = 0;
+  };
+  auto shoot = [](bool keep, const std::string& name) {
+    const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(file);
+    Engine engine;
+    engine.random.seed(3);
+    const TestScene scene = buildScene(engine);
+    // The red cube passes in front of the reflecting sphere while the rest stands still.
+    scene.cube->sceneObject().addComponent<Slide>();
+    WindowOptions options = screenshotRun(file, 12);
+    options.renderer.keepStillReflections = keep;
+    EXPECT_EQ(runWindowed(engine, options), 0);
+    return Shot{Texture::load(file), engine.module<Renderer>()->stats().keptDraws};
+  };
+  const Shot all = shoot(false, "racer_reflection_all.png");
+  const Shot kept = shoot(true, "racer_reflection_kept.png");
+  EXPECT_EQ(all.keptDraws, 0);
+  EXPECT_GT(kept.keptDraws, 0);
+  ASSERT_EQ(kept.picture->width, all.picture->width);
+  ASSERT_EQ(kept.picture->height, all.picture->height);
+  int differing = 0;
+  for (int y = 0; y < all.picture->height; ++y)
+    for (int x = 0; x < all.picture->width; ++x)
+      if (!near(kept.picture->pixel(x, y), all.picture->pixel(x, y), 1.5f / 255)) ++differing;
+  EXPECT_EQ(differing, 0);
+}
+
+// How a strip's mesh takes the ridge that Ridge raises each frame.
+enum class StripKind { Static, RebuiltWhole, ChangedInPlace };
+
+// Raises one more cross-section of a strip every frame, just ahead of the camera.
+class Ridge : public Script {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  StripKind kind = StripKind::Static;
+  void frameStep() override {
+    const size_t first = 2 * (1010 + 3 * static_cast<size_t>(engine().time.frameCount));
+    for (size_t v = first; v < first + 2; ++v) mesh->positions[v].y += 0.3f;
+    if (kind == StripKind::ChangedInPlace)
+      mesh->markVerticesChanged(first, 2);
+    else
+      ++mesh->version;
+  }
+};
+
+// A long strip (a track's road, a ring of tyre marks) is drawn in runs when static or changed
+// in place: the runs out of view are left out and those before the fog's start skip the fog.
+// The same strip as a streamed mesh rebuilt whole is drawn whole, all of it fogged. All give
+// the same picture.
 TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY; run under xvfb-run";
-  auto shoot = [](bool streamed, const std::string& name, int& culledRuns) {
+  auto shoot = [](StripKind kind, const std::string& name, int& culledRuns) {
     const std::string file = (std::filesystem::path(::testing::TempDir()) / name).string();
     std::filesystem::remove(file);
     Engine engine;
@@ -462,7 +525,7 @@ TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) 
     settings.fogColor = Sky;
     // A curving strip of 2000 quads from far behind the camera to far ahead of it.
     auto strip = std::make_shared<Mesh>();
-    strip->dynamic = streamed;
+    strip->dynamic = kind != StripKind::Static;
     for (int i = 0; i <= 2000; ++i) {
       const float z = -200.0f + 0.2f * static_cast<float>(i), x = 4 * std::sin(z * 0.05f);
       strip->positions.insert(strip->positions.end(), {{x - 2, 0, z}, {x + 2, 0, z}});
@@ -474,27 +537,36 @@ TEST(RendererScreenshot, BigStaticMeshDrawsOnlyItsRunsInViewWithTheSamePicture) 
     }
     auto road = std::make_shared<Material>("lit");
     road->setMainTexture(checker());
-    addMesh(engine, "Road", strip, road, {0, 0, 0});
-    WindowOptions options = screenshotRun(file, 2);
+    auto& ridge =
+        addMesh(engine, "Road", strip, road, {0, 0, 0}).sceneObject().addComponent<Ridge>();
+    ridge.mesh = strip;
+    ridge.kind = kind;
+    WindowOptions options = screenshotRun(file, 4);
     EXPECT_EQ(runWindowed(engine, options), 0);
     culledRuns = engine.module<Renderer>()->stats().culledRuns;
     return Texture::load(file);
   };
-  int wholeCulled = 0, runsCulled = 0;
-  const auto whole = shoot(true, "racer_strip_whole.png", wholeCulled);
-  const auto runs = shoot(false, "racer_strip_runs.png", runsCulled);
+  int wholeCulled = 0;
+  const auto whole = shoot(StripKind::RebuiltWhole, "racer_strip_whole.png", wholeCulled);
   EXPECT_EQ(wholeCulled, 0);
-  EXPECT_GT(runsCulled, 0);
-  ASSERT_EQ(runs->width, whole->width);
-  ASSERT_EQ(runs->height, whole->height);
-  int differing = 0, road = 0;
+  int road = 0;
   for (int y = 0; y < whole->height; ++y)
-    for (int x = 0; x < whole->width; ++x) {
-      if (!near(runs->pixel(x, y), whole->pixel(x, y), 1.5f / 255)) ++differing;
+    for (int x = 0; x < whole->width; ++x)
       if (!near(whole->pixel(x, y), Sky, 0.02f)) ++road;
-    }
-  EXPECT_EQ(differing, 0);
   EXPECT_GT(road, whole->width * whole->height / 10);
+  for (const StripKind kind : {StripKind::Static, StripKind::ChangedInPlace}) {
+    SCOPED_TRACE(kind == StripKind::Static ? "static" : "changed in place");
+    int runsCulled = 0;
+    const auto runs = shoot(kind, "racer_strip_runs.png", runsCulled);
+    EXPECT_GT(runsCulled, 0);
+    ASSERT_EQ(runs->width, whole->width);
+    ASSERT_EQ(runs->height, whole->height);
+    int differing = 0;
+    for (int y = 0; y < whole->height; ++y)
+      for (int x = 0; x < whole->width; ++x)
+        if (!near(runs->pixel(x, y), whole->pixel(x, y), 1.5f / 255)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 // The start countdown's pictures fade as a whole by the main colour's alpha: half of it lets
