@@ -41,6 +41,13 @@ bool acceptPath(Component& script, const SceneObject* root) {
   return false;
 }
 
+void waypointPositions(const SceneObject& root, std::vector<math::Vec3>& out) {
+  const math::Mat4 world = root.localToWorld();
+  out.resize(root.childCount());
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = world.transformPoint(root.child(i)->localPosition());
+}
+
 void reach(int32_t& punto, int32_t& lap, int32_t n, int32_t count) {
   const int32_t half = count / 2;
   if (punto > half && n <= 2)

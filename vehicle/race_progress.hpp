@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/math.hpp"
+
 class Component;
 class SceneObject;
 
@@ -29,6 +31,11 @@ std::string pathProblem(const SceneObject* root);
 // last error. A missing path gives one error line and no rejection. Returns true when the path
 // is usable.
 bool acceptPath(Component& script, const SceneObject* root);
+
+// The world positions of the children of `root`, in child order, exactly as each child's
+// position() gives them; `root`'s matrix is worked out once for all of them, as every vehicle
+// measures to every waypoint each frame.
+void waypointPositions(const SceneObject& root, std::vector<math::Vec3>& out);
 
 // Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half
 // of the lap (above count / 2) into the start zone (1 or 2) completes a lap, the way back

@@ -88,3 +88,37 @@ TEST_F(WaypointPath, OnlyTheNumbersOneToNInChildOrderAreAUsablePath) {
         << bad;
   }
 }
+
+TEST_F(WaypointPath, PositionsAreExactlyTheWaypointsOwnWorldPositionsUnderAnyParent) {
+  struct Case {
+    math::Vec3 position, euler, scale;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+      {{12.5f, -3, 400.25f}, {0, 37, 0}, {1, 1, 1}},
+      {{-7, 2, 9}, {11, 203, -17}, {1.5f, 0.75f, 2}},
+  };
+  for (const Case& c : cases) {
+    SceneObject& holder = engine.createObject("Holder");
+    holder.setLocalPosition(c.position);
+    holder.setLocalEulerAngles(c.euler);
+    holder.setLocalScale(c.scale);
+    SceneObject& root = engine.createObject("_WayPoints", &holder);
+    root.setLocalPosition({3, 1, -2});
+    root.setLocalEulerAngles({0, -64, 5});
+    for (int i = 0; i < 4; ++i)
+      engine.createObject(std::to_string(i + 1), &root)
+          .setLocalPosition({31.7f * float(i), 0.3f * float(i), -13.1f * float(i * i)});
+
+    std::vector<math::Vec3> out{{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    race_progress::waypointPositions(root, out);
+    ASSERT_EQ(out.size(), 4u);
+    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], root.child(i)->position()) << i;
+
+    // A waypoint moved since: the next call sees it.
+    root.child(2)->setPosition({5, 6, 7});
+    race_progress::waypointPositions(root, out);
+    EXPECT_EQ(out[2], root.child(2)->position());
+    engine.destroyNow(holder);
+  }
+}
