@@ -248,6 +248,8 @@ class Engine {
     void* module = nullptr;  // The M* found, or null.
   };
   void runStarts();
+  void refreshStepLists();
+  void forgetComponent(Component* c);
   void resumeRoutines();
   void runGuiPass();
   void flushDestroys();
@@ -260,6 +262,13 @@ class Engine {
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Component*> components_;  // Every live component; null slots are compacted later.
+  // The components of components_, in its order, whose class may have a per-frame step, an
+  // after-frame step or a GUI pass: most components (colliders, renderers, sounds) have none of
+  // them, and the frame's loops go through these lists instead of every component. Rebuilt
+  // between the loops when a component comes or goes, or turns out to lack the step.
+  std::vector<Component*> frameSteppers_, afterFrameSteppers_, guiPassers_;
+  std::vector<Component*> guiDrawers_;  // This GUI pass's drawers, kept to reuse the memory.
+  bool stepListsStale_ = true;
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
