@@ -230,6 +230,10 @@ class Engine {
   // Screen-space drawing of this frame: cleared before the GUI pass, drawn by the renderer
   // after the 3D view. GUI code appends to it during Repaint passes.
   DrawList2D& overlay() { return overlay_; }
+  // False when nothing shows the overlay (headless runs): GUI passes still run in full, but the
+  // interface's pictures and texts are not laid out into it. True unless set.
+  bool overlayShown() const { return overlayShown_; }
+  void setOverlayShown(bool shown) { overlayShown_ = shown; }
   // Asks the frame loop to end (the application's quit); the runner and window loop read it.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -285,5 +289,6 @@ class Engine {
   bool inFrame_ = false;
   bool holdCreation_ = false;  // A scene is being built: creation steps wait for its fields.
   bool quitRequested_ = false;
+  bool overlayShown_ = true;
   Engine* previous_ = nullptr;
 };
