@@ -152,7 +152,7 @@ void Engine::step(float unscaledDt) {
   refreshStepLists();
   for (size_t i = 0, n = frameSteppers_.size(); i < n; ++i) {
     Component* c = frameSteppers_[i];
-    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && c->activeAndEnabled()) {
+    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && takesSteps(*c)) {
       c->frameStep();
       if (c->leftOut_ & Component::NoFrameStep) stepListsStale_ = true;
     }
@@ -165,7 +165,7 @@ void Engine::step(float unscaledDt) {
   refreshStepLists();
   for (size_t i = 0, n = afterFrameSteppers_.size(); i < n; ++i) {
     Component* c = afterFrameSteppers_[i];
-    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && c->activeAndEnabled()) {
+    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && takesSteps(*c)) {
       c->afterFrameStep();
       if (c->leftOut_ & Component::NoAfterFrameStep) stepListsStale_ = true;
     }
@@ -206,6 +206,7 @@ void Engine::runStarts() {
       if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
       if (c->started_ || !c->activeAndEnabled()) continue;
       c->started_ = true;
+      stepListsStale_ = true;
       c->startUpStep();
     }
   }
@@ -218,7 +219,7 @@ void Engine::refreshStepLists() {
   afterFrameSteppers_.clear();
   guiPassers_.clear();
   for (Component* c : components_) {
-    if (!c) continue;
+    if (!c || !c->started_) continue;
     if (!(c->leftOut_ & Component::NoFrameStep)) frameSteppers_.push_back(c);
     if (!(c->leftOut_ & Component::NoAfterFrameStep)) afterFrameSteppers_.push_back(c);
     if (!(c->leftOut_ & Component::NoGuiPass)) guiPassers_.push_back(c);
@@ -280,7 +281,7 @@ void Engine::runGuiPass() {
   std::vector<Component*>& drawers = guiDrawers_;
   drawers.clear();
   for (Component* c : guiPassers_)
-    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && c->activeAndEnabled())
+    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && takesSteps(*c))
       drawers.push_back(c);
   auto pass = [&](GuiEvent e, bool topFirst) {
     // Lower depth is on top: it sees presses first and draws last.
@@ -289,7 +290,7 @@ void Engine::runGuiPass() {
     });
     currentGuiEvent_ = e;
     for (Component* c : drawers) {
-      if (!c->activeAndEnabled()) continue;
+      if (!takesSteps(*c)) continue;
       guiComponent_ = c;
       c->guiPass();
       if (c->leftOut_ & Component::NoGuiPass) stepListsStale_ = true;

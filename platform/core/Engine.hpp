@@ -252,6 +252,10 @@ class Engine {
     void* module = nullptr;  // The M* found, or null.
   };
   void runStarts();
+  // Component::activeAndEnabled() as the step loops ask it, inline.
+  static bool takesSteps(const Component& c) {
+    return c.enabled_ && !c.destroyed_ && c.sceneObject_->activeInTree();
+  }
   void refreshStepLists();
   void forgetComponent(Component* c);
   void resumeRoutines();
@@ -268,8 +272,9 @@ class Engine {
   std::vector<Component*> components_;  // Every live component; null slots are compacted later.
   // The components of components_, in its order, whose class may have a per-frame step, an
   // after-frame step or a GUI pass: most components (colliders, renderers, sounds) have none of
-  // them, and the frame's loops go through these lists instead of every component. Rebuilt
-  // between the loops when a component comes or goes, or turns out to lack the step.
+  // them, and many others never start (the vehicles a race leaves out), so the frame's loops go
+  // through these lists of started components instead of every component. Rebuilt between the
+  // loops when a component comes, starts or goes, or turns out to lack the step.
   std::vector<Component*> frameSteppers_, afterFrameSteppers_, guiPassers_;
   std::vector<Component*> guiDrawers_;  // This GUI pass's drawers, kept to reuse the memory.
   bool stepListsStale_ = true;
