@@ -157,18 +157,18 @@ void enemigo::travel(float dt) {
 void enemigo::countProgress() {
   if (!pathValid) return;
   race_progress::waypointPositions(*waypoints, pathPoints);
-  const int32_t n = static_cast<int32_t>(pathPoints.size());
+  const int32_t n = static_cast<int32_t>(pathPoints.world.size());
   const math::Vec3 p = sceneObject().position();
   // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
   // child i is waypoint number i + 1; every child in reach counts, the last one decides.
   for (int32_t i = 0; i < n; ++i)
-    if (math::distance(pathPoints[static_cast<size_t>(i)], p) < race_progress::Reach)
+    if (math::distance(pathPoints.world[static_cast<size_t>(i)], p) < race_progress::Reach)
       race_progress::reach(punto, lap, i + 1, n);
 
   // Last frame's value against the list sorted after last frame.
   posicion = race_progress::place(camara::distancias, puntoreal, posicion);
 
-  const math::Vec3 next = pathPoints[static_cast<size_t>(race_progress::nextIndex(punto, n))];
+  const math::Vec3 next = pathPoints.world[static_cast<size_t>(race_progress::nextIndex(punto, n))];
   puntoreal = race_progress::value(punto, math::distance(next, p), lap);
 }
 

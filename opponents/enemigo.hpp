@@ -11,10 +11,10 @@
 // with a popup and switched off five seconds later.
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
+#include "vehicle/race_progress.hpp"
 
 class CharacterCapsule;
 class SceneObject;
@@ -64,8 +64,8 @@ class enemigo : public Script {
   void announceTakedown();
 
   SceneObject* waypoints = nullptr;
-  std::vector<math::Vec3> pathPoints;  // This frame's, kept to reuse the memory.
-  bool pathValid = false;              // The path can be counted against (checked at set-up).
+  race_progress::PathPoints pathPoints;  // The waypoints' world positions.
+  bool pathValid = false;                // The path can be counted against (checked at set-up).
   CharacterCapsule* capsule = nullptr;
   float gravedad = -0.1f;
   float boostenemy = 1;

@@ -360,7 +360,7 @@ void carroprincipal::startHardCrash() {
 
 void carroprincipal::countProgress() {
   race_progress::waypointPositions(*waypoints, pathPoints);
-  const int32_t n = static_cast<int32_t>(pathPoints.size());
+  const int32_t n = static_cast<int32_t>(pathPoints.world.size());
   const math::Vec3 p = sceneObject().position();
   // The player reaches waypoints by the distance on the map, whatever the height difference.
   auto horizontal = [&](math::Vec3 w) {
@@ -369,14 +369,14 @@ void carroprincipal::countProgress() {
   // Every waypoint in reach counts, in child order; the last one decides `punto`. The path was
   // checked at start-up, so child i is waypoint number i + 1.
   for (int32_t i = 0; i < n; ++i)
-    if (horizontal(pathPoints[static_cast<size_t>(i)]) < race_progress::Reach)
+    if (horizontal(pathPoints.world[static_cast<size_t>(i)]) < race_progress::Reach)
       race_progress::reach(punto, lap, i + 1, n);
 
   // `puntoreal` still holds last frame's value, the one the standings sorted after that frame.
   const std::vector<float>& distancias = camara::distancias;
   posicion = race_progress::place(distancias, puntoreal, posicion);
 
-  const math::Vec3 next = pathPoints[static_cast<size_t>(race_progress::nextIndex(punto, n))];
+  const math::Vec3 next = pathPoints.world[static_cast<size_t>(race_progress::nextIndex(punto, n))];
   puntoreal = race_progress::value(punto, horizontal(next), lap);
 
   const int32_t vehicles = static_cast<int32_t>(distancias.size());

@@ -16,10 +16,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
+#include "vehicle/race_progress.hpp"
 
 class CharacterCapsule;
 class ParticleEmitter;
@@ -124,8 +124,8 @@ class carroprincipal : public Script {
   SceneObject* _main = nullptr;
   math::Vec3 choquepunto;
   SceneObject* waypoints = nullptr;
-  std::vector<math::Vec3> pathPoints;  // This frame's waypoint positions, kept to reuse the memory.
-  bool pathValid = false;              // The path can be counted against (checked at start-up).
+  race_progress::PathPoints pathPoints;  // The waypoints' world positions.
+  bool pathValid = false;                // The path can be counted against (checked at start-up).
   float steeringMax = 1.5f;
   float oldspeed = 0;
   float actualspeed = 0;

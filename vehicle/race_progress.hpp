@@ -32,10 +32,18 @@ std::string pathProblem(const SceneObject* root);
 // is usable.
 bool acceptPath(Component& script, const SceneObject* root);
 
-// The world positions of the children of `root`, in child order, exactly as each child's
-// position() gives them; `root`'s matrix is worked out once for all of them, as every vehicle
-// measures to every waypoint each frame.
-void waypointPositions(const SceneObject& root, std::vector<math::Vec3>& out);
+// The world positions of a path's waypoints, kept from one frame to the next: every vehicle
+// measures to every waypoint each frame, and the waypoints hardly ever move.
+struct PathPoints {
+  std::vector<math::Vec3> world;  // In child order, exactly as each child's position() gives.
+  std::vector<math::Vec3> local;  // The local positions `world` was worked out from.
+  const SceneObject* root = nullptr;
+  uint64_t rootVersion = 0;  // The root's transform version `world` was worked out at.
+};
+
+// Brings `points` up to date with the children of `root`: a waypoint is worked out again only
+// when it or the path has moved since, all of them with the path's matrix worked out once.
+void waypointPositions(const SceneObject& root, PathPoints& points);
 
 // Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half
 // of the lap (above count / 2) into the start zone (1 or 2) completes a lap, the way back

@@ -110,15 +110,25 @@ TEST_F(WaypointPath, PositionsAreExactlyTheWaypointsOwnWorldPositionsUnderAnyPar
       engine.createObject(std::to_string(i + 1), &root)
           .setLocalPosition({31.7f * float(i), 0.3f * float(i), -13.1f * float(i * i)});
 
-    std::vector<math::Vec3> out{{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
-    race_progress::waypointPositions(root, out);
-    ASSERT_EQ(out.size(), 4u);
-    for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], root.child(i)->position()) << i;
-
-    // A waypoint moved since: the next call sees it.
+    race_progress::PathPoints points;
+    points.world = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    auto expectFollows = [&](const char* after) {
+      race_progress::waypointPositions(root, points);
+      ASSERT_EQ(points.world.size(), 4u) << after;
+      for (size_t i = 0; i < points.world.size(); ++i)
+        EXPECT_EQ(points.world[i], root.child(i)->position()) << after << ", waypoint " << i;
+    };
+    expectFollows("the first look");
+    expectFollows("nothing moved");
     root.child(2)->setPosition({5, 6, 7});
-    race_progress::waypointPositions(root, out);
-    EXPECT_EQ(out[2], root.child(2)->position());
+    expectFollows("one waypoint moved");
+    holder.setLocalEulerAngles(c.euler + math::Vec3{0, 90, 0});
+    expectFollows("the path's parent turned");
+    root.child(0)->setLocalPosition({-0.0f, 0, 0});
+    expectFollows("a waypoint moved onto the other zero");
+    engine.destroyNow(*root.child(3));
+    engine.createObject("4", &root).setLocalPosition({1, 2, 3});
+    expectFollows("a waypoint replaced");
     engine.destroyNow(holder);
   }
 }
