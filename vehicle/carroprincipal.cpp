@@ -368,9 +368,12 @@ void carroprincipal::countProgress() {
   };
   // Every waypoint in reach counts, in child order; the last one decides `punto`. The path was
   // checked at start-up, so child i is waypoint number i + 1.
-  for (int32_t i = 0; i < n; ++i)
-    if (horizontal(pathPoints.world[static_cast<size_t>(i)]) < race_progress::Reach)
-      race_progress::reach(punto, lap, i + 1, n);
+  for (int32_t i = 0; i < n; ++i) {
+    const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
+    if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
+      continue;
+    if (horizontal(w) < race_progress::Reach) race_progress::reach(punto, lap, i + 1, n);
+  }
 
   // `puntoreal` still holds last frame's value, the one the standings sorted after that frame.
   const std::vector<float>& distancias = camara::distancias;

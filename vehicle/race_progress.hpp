@@ -21,6 +21,13 @@ namespace race_progress {
 // for the opponents).
 inline constexpr float Reach = 20;
 
+// True when a distance with this component along one axis is out of reach whatever the other
+// components, rounding included: a quick test that leaves the full distance to the few
+// waypoints near enough for it to matter, with the same answers.
+inline bool surelyOutOfReach(float component) {
+  return component > Reach * 1.001f || component < -Reach * 1.001f;
+}
+
 // What is wrong with the path under `root` for counting progress, naming the waypoint; empty
 // when the path is usable (at least one child, named "1" … "N" in child order).
 std::string pathProblem(const SceneObject* root);

@@ -132,3 +132,18 @@ TEST_F(WaypointPath, PositionsAreExactlyTheWaypointsOwnWorldPositionsUnderAnyPar
     engine.destroyNow(holder);
   }
 }
+
+TEST(WaypointReach, AComponentSurelyOutOfReachNeverBelongsToADistanceInReach) {
+  const float r = race_progress::Reach;
+  // Just past the margin, with the other components as small as they come: still out of reach.
+  for (float x :
+       {std::nextafter(r * 1.001f, 100.0f), -std::nextafter(r * 1.001f, 100.0f), 25.0f, -1e30f}) {
+    ASSERT_TRUE(race_progress::surelyOutOfReach(x)) << x;
+    for (float other : {0.0f, -0.0f, 1e-30f, 0.5f})
+      EXPECT_FALSE(math::distance({x, other, other}, {0, 0, 0}) < r) << x << " " << other;
+  }
+  // Within the margin the full distance decides, and may find it in reach.
+  for (float x : {0.0f, r - 0.01f, -(r - 0.01f), r, r * 1.001f})
+    EXPECT_FALSE(race_progress::surelyOutOfReach(x)) << x;
+  EXPECT_TRUE(math::distance({r - 0.01f, 0, 0}, {0, 0, 0}) < r);
+}
