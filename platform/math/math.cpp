@@ -15,12 +15,6 @@ float deltaAngle(float a, float b) {
   return d > 180.0f ? d - 360.0f : d;
 }
 
-Vec3 Vec3::normalized() const {
-  float len = length();
-  if (len <= Epsilon) return zero();
-  return *this / len;
-}
-
 float angleBetween(Vec3 a, Vec3 b) {
   float denom = std::sqrt(a.lengthSquared() * b.lengthSquared());
   if (denom < 1e-15f) return 0.0f;

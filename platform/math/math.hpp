@@ -87,7 +87,14 @@ struct Vec3 {
   // Squared length.
   constexpr float lengthSquared() const { return x * x + y * y + z * z; }
   // Unit vector in the same direction; zero when the length is Epsilon or less.
-  Vec3 normalized() const;
+  Vec3 normalized() const {
+    // Unit axes (the usual rotation axes) come back as they are, as dividing by a length of
+    // exactly 1 would give them.
+    if (lengthSquared() == 1.0f) return *this;
+    float len = length();
+    if (len <= Epsilon) return zero();
+    return *this / len;
+  }
 
   static constexpr Vec3 zero() { return {0, 0, 0}; }
   static constexpr Vec3 one() { return {1, 1, 1}; }
