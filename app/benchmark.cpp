@@ -93,10 +93,12 @@ int runBenchmark(const RunOptions& given) {
   }
 
   Engine engine;
-  if (options.headless)
+  if (options.headless) {
     engine.assets.decodePictures = false;
-  else
+    engine.setOverlayShown(false);
+  } else {
     AudioSystem::install(engine);
+  }
   engine.input.addOverlay(std::make_unique<Autopilot>(engine));
   const Clock::time_point loadStart = Clock::now();
   if (!prepareEngine(engine, options)) return 1;

@@ -125,6 +125,7 @@ int runWithoutWindow(const RunOptions& options) {
   Engine engine;
   engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   engine.assets.decodePictures = false;
+  engine.setOverlayShown(false);
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   engine.sceneLoader().loadsSwapInNextFrame = true;

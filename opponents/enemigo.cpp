@@ -156,20 +156,23 @@ void enemigo::travel(float dt) {
 
 void enemigo::countProgress() {
   if (!pathValid) return;
-  const int32_t n = static_cast<int32_t>(waypoints->childCount());
+  race_progress::waypointPositions(*waypoints, pathPoints);
+  const int32_t n = static_cast<int32_t>(pathPoints.world.size());
   const math::Vec3 p = sceneObject().position();
   // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
   // child i is waypoint number i + 1; every child in reach counts, the last one decides.
-  for (int32_t i = 0; i < n; ++i)
-    if (math::distance(waypoints->child(static_cast<size_t>(i))->position(), p) <
-        race_progress::Reach)
-      race_progress::reach(punto, lap, i + 1, n);
+  for (int32_t i = 0; i < n; ++i) {
+    const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
+    if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
+      continue;
+    if (math::distance(w, p) < race_progress::Reach) race_progress::reach(punto, lap, i + 1, n);
+  }
 
   // Last frame's value against the list sorted after last frame.
   posicion = race_progress::place(camara::distancias, puntoreal, posicion);
 
-  SceneObject& next = *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
-  puntoreal = race_progress::value(punto, math::distance(next.position(), p), lap);
+  const math::Vec3 next = pathPoints.world[static_cast<size_t>(race_progress::nextIndex(punto, n))];
+  puntoreal = race_progress::value(punto, math::distance(next, p), lap);
 }
 
 void enemigo::reset() {

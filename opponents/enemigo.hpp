@@ -14,6 +14,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
+#include "vehicle/race_progress.hpp"
 
 class CharacterCapsule;
 class SceneObject;
@@ -63,7 +64,8 @@ class enemigo : public Script {
   void announceTakedown();
 
   SceneObject* waypoints = nullptr;
-  bool pathValid = false;  // The path can be counted against (checked at set-up).
+  race_progress::PathPoints pathPoints;  // The waypoints' world positions.
+  bool pathValid = false;                // The path can be counted against (checked at set-up).
   CharacterCapsule* capsule = nullptr;
   float gravedad = -0.1f;
   float boostenemy = 1;

@@ -101,9 +101,12 @@ bool Autopilot::refresh() {
     segmentKnown_ = false;
     if (SceneObject* root = engine_.findByPath(names::WayPointsPath))
       for (size_t i = 0; i < root->childCount(); ++i) path_.push_back(root->child(i)->position());
+    segmentLength_.clear();
     lapLength_ = 0;
-    for (size_t i = 0; i < path_.size(); ++i)
-      lapLength_ += level(path_[(i + 1) % path_.size()] - path_[i]).length();
+    for (size_t i = 0; i < path_.size(); ++i) {
+      segmentLength_.push_back(level(path_[(i + 1) % path_.size()] - path_[i]).length());
+      lapLength_ += segmentLength_.back();
+    }
   }
   return vehicle_ && vehicle_->activeInTree() && controller_->enabled() && path_.size() >= 2;
 }
@@ -137,23 +140,29 @@ size_t Autopilot::nearestSegment(math::Vec3 p) {
   return best;
 }
 
-math::Vec3 Autopilot::pointAhead(size_t seg, math::Vec3 p, float ahead) const {
+Autopilot::OnPath Autopilot::projectOnPath(size_t seg, math::Vec3 p) const {
   const size_t n = path_.size();
   float unused = 0;
-  float t = projectOnSegment(path_[seg], path_[(seg + 1) % n], p, unused);
-  math::Vec3 a = path_[seg], b = path_[(seg + 1) % n];
-  float left = (1 - t) * level(b - a).length();
-  math::Vec3 from = a + (b - a) * t;
+  const math::Vec3 a = path_[seg], b = path_[(seg + 1) % n];
+  const float t = projectOnSegment(a, b, p, unused);
+  return {seg, a + (b - a) * t, (1 - t) * segmentLength_[seg]};
+}
+
+math::Vec3 Autopilot::pointAhead(const OnPath& start, float ahead) const {
+  const size_t n = path_.size();
+  size_t seg = start.seg;
+  float left = start.left;
+  math::Vec3 from = start.from;
   // Whole segments at most once round the loop.
   for (size_t steps = 0; steps < n && ahead > left; ++steps) {
     ahead -= left;
     seg = (seg + 1) % n;
-    a = path_[seg];
-    b = path_[(seg + 1) % n];
-    from = a;
-    left = level(b - a).length();
+    from = path_[seg];
+    left = segmentLength_[seg];
   }
-  float len = level(b - from).length();
+  const math::Vec3 b = path_[(seg + 1) % n];
+  // From a waypoint the remaining length is the segment's own.
+  float len = from == path_[seg] ? segmentLength_[seg] : level(b - from).length();
   return len > 0 ? from + (b - from) * (ahead / len) : from;
 }
 
@@ -166,11 +175,12 @@ float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float di
   const int steps = reach >= Step ? static_cast<int>(reach / Step) : 0;
   float worst = 0;
   // Each step's far point is the next step's near one (whole steps of 4 add up exactly).
-  math::Vec3 further = pointAhead(seg, p, Step);
+  const OnPath start = projectOnPath(seg, p);
+  math::Vec3 further = pointAhead(start, Step);
   for (int k = 1; k <= steps; ++k) {
     const float x = Step * static_cast<float>(k);
     const math::Vec3 there = further;
-    further = pointAhead(seg, p, x + Step);
+    further = pointAhead(start, x + Step);
     float turn = std::fabs(wrap180(headingTo(there, further) - heading));
     // The turn has to be done by the time the vehicle is there.
     worst = std::max(worst, turn / (x / std::max(speed, 1.0f)));

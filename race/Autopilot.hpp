@@ -57,8 +57,18 @@ class Autopilot : public InputSource {
   bool refresh();
   // Index of the path segment nearest to `p`, searched near the last one when possible.
   size_t nearestSegment(math::Vec3 p);
+  // Where `p` projects on segment `seg`, the start of every look ahead from it.
+  struct OnPath {
+    size_t seg = 0;
+    math::Vec3 from;  // The projection.
+    float left = 0;   // Level distance from it to the segment's end.
+  };
+  OnPath projectOnPath(size_t seg, math::Vec3 p) const;
   // Point `ahead` units further along the path from the projection of `p` on segment `seg`.
-  math::Vec3 pointAhead(size_t seg, math::Vec3 p, float ahead) const;
+  math::Vec3 pointAhead(size_t seg, math::Vec3 p, float ahead) const {
+    return pointAhead(projectOnPath(seg, p), ahead);
+  }
+  math::Vec3 pointAhead(const OnPath& start, float ahead) const;
   // Largest heading change from `heading` met along the path within `distance` ahead of `p`,
   // divided by the time to reach it at `speed`: how fast the travel heading must turn.
   float bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance, float speed) const;
@@ -81,7 +91,9 @@ class Autopilot : public InputSource {
   SceneObject* vehicle_ = nullptr;
   carroprincipal* controller_ = nullptr;
   std::vector<math::Vec3> path_;  // Waypoint positions in child order (a closed loop).
-  float lapLength_ = 0;           // Level length of the loop through path_.
+  // Level length of each segment (path_[i] to the next waypoint), and of the whole loop.
+  std::vector<float> segmentLength_;
+  float lapLength_ = 0;
   size_t segment_ = 0;
   bool segmentKnown_ = false;
   Decision decision_;

@@ -359,24 +359,27 @@ void carroprincipal::startHardCrash() {
 }
 
 void carroprincipal::countProgress() {
-  const int32_t n = static_cast<int32_t>(waypoints->childCount());
+  race_progress::waypointPositions(*waypoints, pathPoints);
+  const int32_t n = static_cast<int32_t>(pathPoints.world.size());
   const math::Vec3 p = sceneObject().position();
   // The player reaches waypoints by the distance on the map, whatever the height difference.
-  auto horizontal = [&](const SceneObject& wp) {
-    math::Vec3 w = wp.position();
+  auto horizontal = [&](math::Vec3 w) {
     return std::sqrt((w.x - p.x) * (w.x - p.x) + (w.z - p.z) * (w.z - p.z));
   };
   // Every waypoint in reach counts, in child order; the last one decides `punto`. The path was
   // checked at start-up, so child i is waypoint number i + 1.
-  for (int32_t i = 0; i < n; ++i)
-    if (horizontal(*waypoints->child(static_cast<size_t>(i))) < race_progress::Reach)
-      race_progress::reach(punto, lap, i + 1, n);
+  for (int32_t i = 0; i < n; ++i) {
+    const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
+    if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
+      continue;
+    if (horizontal(w) < race_progress::Reach) race_progress::reach(punto, lap, i + 1, n);
+  }
 
   // `puntoreal` still holds last frame's value, the one the standings sorted after that frame.
   const std::vector<float>& distancias = camara::distancias;
   posicion = race_progress::place(distancias, puntoreal, posicion);
 
-  SceneObject& next = *waypoints->child(static_cast<size_t>(race_progress::nextIndex(punto, n)));
+  const math::Vec3 next = pathPoints.world[static_cast<size_t>(race_progress::nextIndex(punto, n))];
   puntoreal = race_progress::value(punto, horizontal(next), lap);
 
   const int32_t vehicles = static_cast<int32_t>(distancias.size());

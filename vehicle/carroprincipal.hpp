@@ -19,6 +19,7 @@
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
+#include "vehicle/race_progress.hpp"
 
 class CharacterCapsule;
 class ParticleEmitter;
@@ -123,7 +124,8 @@ class carroprincipal : public Script {
   SceneObject* _main = nullptr;
   math::Vec3 choquepunto;
   SceneObject* waypoints = nullptr;
-  bool pathValid = false;  // The path can be counted against (checked at start-up).
+  race_progress::PathPoints pathPoints;  // The waypoints' world positions.
+  bool pathValid = false;                // The path can be counted against (checked at start-up).
   [[maybe_unused]] float steeringMax = 1.5f;  // Kept as the car's data; nothing reads it.
   float oldspeed = 0;
   float actualspeed = 0;

@@ -1,5 +1,8 @@
 #include "vehicle/race_progress.hpp"
 
+#include <cstring>
+#include <optional>
+
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
 #include "platform/core/log.hpp"
@@ -39,6 +42,28 @@ bool acceptPath(Component& script, const SceneObject* root) {
   if (scene)
     for (auto& r : scene->roots) r->setActive(false);
   return false;
+}
+
+void waypointPositions(const SceneObject& root, PathPoints& points) {
+  const size_t n = root.childCount();
+  const uint64_t version = root.transformVersion();
+  const bool rootKept =
+      points.root == &root && points.rootVersion == version && points.world.size() == n;
+  if (!rootKept) {
+    points.root = &root;
+    points.rootVersion = version;
+    points.world.resize(n);
+    points.local.resize(n);
+  }
+  std::optional<math::Mat4> world;
+  for (size_t i = 0; i < n; ++i) {
+    const math::Vec3 local = root.child(i)->localPosition();
+    // Compared bit for bit: a zero's sign can show in the product.
+    if (rootKept && std::memcmp(&local, &points.local[i], sizeof local) == 0) continue;
+    if (!world) world = root.localToWorld();
+    points.local[i] = local;
+    points.world[i] = world->transformPoint(local);
+  }
 }
 
 void reach(int32_t& punto, int32_t& lap, int32_t n, int32_t count) {

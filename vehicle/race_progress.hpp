@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/math.hpp"
+
 class Component;
 class SceneObject;
 
@@ -18,6 +20,13 @@ namespace race_progress {
 // A waypoint counts as reached within this distance (horizontal for the player, straight-line
 // for the opponents).
 inline constexpr float Reach = 20;
+
+// True when a distance with this component along one axis is out of reach whatever the other
+// components, rounding included: a quick test that leaves the full distance to the few
+// waypoints near enough for it to matter, with the same answers.
+inline bool surelyOutOfReach(float component) {
+  return component > Reach * 1.001f || component < -Reach * 1.001f;
+}
 
 // What is wrong with the path under `root` for counting progress, naming the waypoint; empty
 // when the path is usable (at least one child, named "1" … "N" in child order).
@@ -29,6 +38,19 @@ std::string pathProblem(const SceneObject* root);
 // last error. A missing path gives one error line and no rejection. Returns true when the path
 // is usable.
 bool acceptPath(Component& script, const SceneObject* root);
+
+// The world positions of a path's waypoints, kept from one frame to the next: every vehicle
+// measures to every waypoint each frame, and the waypoints hardly ever move.
+struct PathPoints {
+  std::vector<math::Vec3> world;  // In child order, exactly as each child's position() gives.
+  std::vector<math::Vec3> local;  // The local positions `world` was worked out from.
+  const SceneObject* root = nullptr;
+  uint64_t rootVersion = 0;  // The root's transform version `world` was worked out at.
+};
+
+// Brings `points` up to date with the children of `root`: a waypoint is worked out again only
+// when it or the path has moved since, all of them with the path's matrix worked out once.
+void waypointPositions(const SceneObject& root, PathPoints& points);
 
 // Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half
 // of the lap (above count / 2) into the start zone (1 or 2) completes a lap, the way back

@@ -77,6 +77,7 @@ bool Engine::exists() {
 void Engine::componentAdded(Component& c) {
   c.typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
   components_.push_back(&c);
+  stepListsStale_ = true;
   if (!holdCreation_) runCreationStepIfReady(c);
 }
 
@@ -148,20 +149,26 @@ void Engine::step(float unscaledDt) {
   runStarts();
 
   // 4. Per-frame steps.
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && c->activeAndEnabled())
+  refreshStepLists();
+  for (size_t i = 0, n = frameSteppers_.size(); i < n; ++i) {
+    Component* c = frameSteppers_[i];
+    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && takesSteps(*c)) {
       c->frameStep();
+      if (c->leftOut_ & Component::NoFrameStep) stepListsStale_ = true;
+    }
   }
 
   // 5. Deferred routines.
   resumeRoutines();
 
   // 6. After-frame steps.
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && c->activeAndEnabled())
+  refreshStepLists();
+  for (size_t i = 0, n = afterFrameSteppers_.size(); i < n; ++i) {
+    Component* c = afterFrameSteppers_[i];
+    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && takesSteps(*c)) {
       c->afterFrameStep();
+      if (c->leftOut_ & Component::NoAfterFrameStep) stepListsStale_ = true;
+    }
   }
 
   // 7. Modules' beforeGuiPass (triggers).
@@ -199,9 +206,31 @@ void Engine::runStarts() {
       if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
       if (c->started_ || !c->activeAndEnabled()) continue;
       c->started_ = true;
+      stepListsStale_ = true;
       c->startUpStep();
     }
   }
+}
+
+void Engine::refreshStepLists() {
+  if (!stepListsStale_) return;
+  stepListsStale_ = false;
+  frameSteppers_.clear();
+  afterFrameSteppers_.clear();
+  guiPassers_.clear();
+  for (Component* c : components_) {
+    if (!c || !c->started_) continue;
+    if (!(c->leftOut_ & Component::NoFrameStep)) frameSteppers_.push_back(c);
+    if (!(c->leftOut_ & Component::NoAfterFrameStep)) afterFrameSteppers_.push_back(c);
+    if (!(c->leftOut_ & Component::NoGuiPass)) guiPassers_.push_back(c);
+  }
+}
+
+void Engine::forgetComponent(Component* c) {
+  // A step may destroy other objects at once (destroyNow) while a loop goes through the lists.
+  for (auto* list : {&components_, &frameSteppers_, &afterFrameSteppers_, &guiPassers_})
+    std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+  stepListsStale_ = true;
 }
 
 void Engine::resumeRoutines() {
@@ -248,9 +277,11 @@ void Engine::setGuiDepth(Component& component, int depth) {
 
 void Engine::runGuiPass() {
   overlay_.clear();
-  std::vector<Component*> drawers;
-  for (Component* c : components_)
-    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && c->activeAndEnabled())
+  refreshStepLists();
+  std::vector<Component*>& drawers = guiDrawers_;
+  drawers.clear();
+  for (Component* c : guiPassers_)
+    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && takesSteps(*c))
       drawers.push_back(c);
   auto pass = [&](GuiEvent e, bool topFirst) {
     // Lower depth is on top: it sees presses first and draws last.
@@ -259,9 +290,10 @@ void Engine::runGuiPass() {
     });
     currentGuiEvent_ = e;
     for (Component* c : drawers) {
-      if (!c->activeAndEnabled()) continue;
+      if (!takesSteps(*c)) continue;
       guiComponent_ = c;
       c->guiPass();
+      if (c->leftOut_ & Component::NoGuiPass) stepListsStale_ = true;
     }
     guiComponent_ = nullptr;
   };
@@ -316,9 +348,9 @@ void Engine::flushDestroys() {
     std::vector<Component*> comps;
     comps.swap(componentDestroyQueue_);
     for (Component* c : comps) {
-      auto slot = std::find(components_.begin(), components_.end(), c);
-      if (slot == components_.end()) continue;  // its object went first
-      *slot = nullptr;
+      if (std::find(components_.begin(), components_.end(), c) == components_.end())
+        continue;  // its object went first
+      forgetComponent(c);
       std::erase(pendingStart_, c);
       c->destroyed_ = true;
       c->routines_.clear();
@@ -374,7 +406,7 @@ void Engine::detachFromRegistry(SceneObject& o) {
   forEachInTree(o, [&](SceneObject& node) {
     for (auto& c : node.components_) {
       Component* p = c.get();
-      std::replace(components_.begin(), components_.end(), p, static_cast<Component*>(nullptr));
+      forgetComponent(p);
       std::erase(pendingStart_, p);
       std::erase(componentDestroyQueue_, p);
     }

@@ -230,6 +230,10 @@ class Engine {
   // Screen-space drawing of this frame: cleared before the GUI pass, drawn by the renderer
   // after the 3D view. GUI code appends to it during Repaint passes.
   DrawList2D& overlay() { return overlay_; }
+  // False when nothing shows the overlay (headless runs): GUI passes still run in full, but the
+  // interface's pictures and texts are not laid out into it. True unless set.
+  bool overlayShown() const { return overlayShown_; }
+  void setOverlayShown(bool shown) { overlayShown_ = shown; }
   // Asks the frame loop to end (the application's quit); the runner and window loop read it.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -248,6 +252,12 @@ class Engine {
     void* module = nullptr;  // The M* found, or null.
   };
   void runStarts();
+  // Component::activeAndEnabled() as the step loops ask it, inline.
+  static bool takesSteps(const Component& c) {
+    return c.enabled_ && !c.destroyed_ && c.sceneObject_->activeInTree();
+  }
+  void refreshStepLists();
+  void forgetComponent(Component* c);
   void resumeRoutines();
   void runGuiPass();
   void flushDestroys();
@@ -260,6 +270,14 @@ class Engine {
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Component*> components_;  // Every live component; null slots are compacted later.
+  // The components of components_, in its order, whose class may have a per-frame step, an
+  // after-frame step or a GUI pass: most components (colliders, renderers, sounds) have none of
+  // them, and many others never start (the vehicles a race leaves out), so the frame's loops go
+  // through these lists of started components instead of every component. Rebuilt between the
+  // loops when a component comes, starts or goes, or turns out to lack the step.
+  std::vector<Component*> frameSteppers_, afterFrameSteppers_, guiPassers_;
+  std::vector<Component*> guiDrawers_;  // This GUI pass's drawers, kept to reuse the memory.
+  bool stepListsStale_ = true;
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
@@ -276,5 +294,6 @@ class Engine {
   bool inFrame_ = false;
   bool holdCreation_ = false;  // A scene is being built: creation steps wait for its fields.
   bool quitRequested_ = false;
+  bool overlayShown_ = true;
   Engine* previous_ = nullptr;
 };

@@ -20,12 +20,6 @@ SceneObject::SceneObject(Engine& engine, std::string n) : name(std::move(n)), en
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInTree() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
-}
-
 void SceneObject::setActive(bool active) {
   if (active_ == active) return;
   bool was = activeInTree();
@@ -111,12 +105,6 @@ void SceneObject::markTransformChanged() {
   ownVersion_ = ++transformClock;
 }
 
-uint64_t SceneObject::transformVersion() const {
-  uint64_t v = 0;
-  for (const SceneObject* o = this; o; o = o->parent_) v = std::max(v, o->ownVersion_);
-  return v;
-}
-
 void SceneObject::setLocalPosition(Vec3 p) {
   localPosition_ = p;
   markTransformChanged();
@@ -131,7 +119,7 @@ void SceneObject::setLocalScale(Vec3 s) {
 }
 
 Vec3 SceneObject::position() const {
-  return parent_ ? parent_->localToWorld().transformPoint(localPosition_) : localPosition_;
+  return parent_ ? parent_->worldMatrix().transformPoint(localPosition_) : localPosition_;
 }
 
 void SceneObject::setPosition(Vec3 p) {
@@ -159,10 +147,14 @@ Vec3 SceneObject::worldScale() const {
 }
 
 Mat4 SceneObject::localToWorld() const {
+  return worldMatrix();
+}
+
+const Mat4& SceneObject::worldMatrix() const {
   const uint64_t version = transformVersion();
   if (worldKnown_ && worldVersion_ == version) return world_;
   Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-  world_ = parent_ ? parent_->localToWorld() * local : local;
+  world_ = parent_ ? parent_->worldMatrix() * local : local;
   worldVersion_ = version;
   worldKnown_ = true;
   return world_;

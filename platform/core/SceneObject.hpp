@@ -30,7 +30,11 @@ class SceneObject {
   // The object's own active flag.
   bool activeFlag() const { return active_; }
   // True when this object and all its ancestors are active.
-  bool activeInTree() const;
+  bool activeInTree() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (!o->active_) return false;
+    return true;
+  }
   // Activates or deactivates the object; deactivation stops its and its descendants' scripts
   // and deferred routines, reactivation lets them run (and start, if they never did).
   void setActive(bool active);
@@ -103,7 +107,12 @@ class SceneObject {
   // Matrix from this object's space to world space.
   math::Mat4 localToWorld() const;
   // Grows every time this object's or an ancestor's transform changes (physics follows it).
-  uint64_t transformVersion() const;
+  uint64_t transformVersion() const {
+    uint64_t v = 0;
+    for (const SceneObject* o = this; o; o = o->parent_)
+      v = v > o->ownVersion_ ? v : o->ownVersion_;
+    return v;
+  }
 
   // ---- Components ----
   // Attaches a component; the engine calls its creation step at once when the object is
@@ -171,6 +180,8 @@ class SceneObject {
     for (auto& ch : children_) ch->collect<T>(out, includeInactive);
   }
   void markTransformChanged();
+  // localToWorld() by reference: children's positions read it without copying the matrix.
+  const math::Mat4& worldMatrix() const;
   void setSceneRecursive(Scene* s);
   void activationChanged(bool wasActive);
 

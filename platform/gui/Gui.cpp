@@ -92,7 +92,7 @@ std::shared_ptr<Font> Gui::fontFor(const GuiStyle& style) {
 void Gui::drawQuad(math::Rect rect, const std::shared_ptr<Texture>& texture, math::Color color,
                    bool alphaOnly, math::Rect uv) {
   math::Color c = color * color_;
-  if (c.a <= 0 || rect.width <= 0 || rect.height <= 0) return;
+  if (c.a <= 0 || rect.width <= 0 || rect.height <= 0 || !engine_.overlayShown()) return;
   engine_.overlay().add(Quad2D{rect, uv, texture, c, alphaOnly});
 }
 
@@ -103,7 +103,7 @@ void Gui::drawBackground(math::Rect rect, const GuiStyleState& state) {
 
 void Gui::drawText(math::Rect rect, const std::string& text, const GuiStyle& style,
                    const GuiStyleState& state) {
-  if (text.empty()) return;
+  if (text.empty() || !engine_.overlayShown()) return;
   auto font = fontFor(style);
   if (!font) return;
   math::Rect content = inset(rect, style.padding);

@@ -151,6 +151,7 @@ void UiCanvas::release(GuiEvent& event) {
 }
 
 void UiCanvas::draw() {
+  if (!engine().overlayShown()) return;
   DrawList2D& overlay = engine().overlay();
   float s = scale();
   const std::vector<Entry> parts = entries();

@@ -4,22 +4,6 @@
 
 namespace math {
 
-float dampedApproach(float c, float g, float& v, float T, float dt) {
-  float t_ = std::max(0.0001f, T);
-  float omega = 2.0f / t_;
-  float x = omega * dt;
-  float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  float d = c - g;
-  float t = (v + omega * d) * dt;
-  v = (v - omega * t) * e;
-  float r = g + (d + t) * e;
-  if ((g - c > 0.0f) == (r > g)) {
-    r = g;
-    v = 0.0f;
-  }
-  return r;
-}
-
 Vec3 dampedApproach(Vec3 c, Vec3 g, Vec3& v, float T, float dt) {
   float t_ = std::max(0.0001f, T);
   float omega = 2.0f / t_;

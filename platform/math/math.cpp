@@ -15,27 +15,10 @@ float deltaAngle(float a, float b) {
   return d > 180.0f ? d - 360.0f : d;
 }
 
-Vec3 Vec3::normalized() const {
-  float len = length();
-  if (len <= Epsilon) return zero();
-  return *this / len;
-}
-
 float angleBetween(Vec3 a, Vec3 b) {
   float denom = std::sqrt(a.lengthSquared() * b.lengthSquared());
   if (denom < 1e-15f) return 0.0f;
   return math::acos(clamp(dot(a, b) / denom, -1.0f, 1.0f)) * Rad2Deg;
-}
-
-Quat Quat::operator*(const Quat& o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-  Vec3 u{x, y, z};
-  Vec3 t = cross(u, v) * 2.0f;
-  return v + t * w + cross(u, t);
 }
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
@@ -49,12 +32,6 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
 
 Quat Quat::euler(float ex, float ey, float ez) {
   return angleAxis(ey, Vec3::up()) * angleAxis(ex, Vec3::right()) * angleAxis(ez, Vec3::forward());
-}
-
-Quat Quat::normalized() const {
-  float len = std::sqrt(x * x + y * y + z * z + w * w);
-  if (len < 1e-12f) return identity();
-  return {x / len, y / len, z / len, w / len};
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
@@ -161,14 +138,6 @@ Mat4 Mat4::operator*(const Mat4& o) const {
       r.at(row, c) = s;
     }
   return r;
-}
-
-Vec3 Mat4::transformPoint(Vec3 p) const {
-  float w = at(3, 0) * p.x + at(3, 1) * p.y + at(3, 2) * p.z + at(3, 3);
-  Vec3 r{at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
-         at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
-         at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
-  return (w != 1.0f && w != 0.0f) ? r / w : r;
 }
 
 Vec3 Mat4::toWorldDirection(Vec3 d) const {

@@ -87,7 +87,14 @@ struct Vec3 {
   // Squared length.
   constexpr float lengthSquared() const { return x * x + y * y + z * z; }
   // Unit vector in the same direction; zero when the length is Epsilon or less.
-  Vec3 normalized() const;
+  Vec3 normalized() const {
+    // Unit axes (the usual rotation axes) come back as they are, as dividing by a length of
+    // exactly 1 would give them.
+    if (lengthSquared() == 1.0f) return *this;
+    float len = length();
+    if (len <= Epsilon) return zero();
+    return *this / len;
+  }
 
   static constexpr Vec3 zero() { return {0, 0, 0}; }
   static constexpr Vec3 one() { return {1, 1, 1}; }
@@ -165,9 +172,16 @@ struct Quat {
   constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 
   // Composition: (a * b) rotates by b first, then by a.
-  Quat operator*(const Quat& o) const;
+  Quat operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
   // Rotates a vector.
-  Vec3 operator*(Vec3 v) const;
+  Vec3 operator*(Vec3 v) const {
+    Vec3 u{x, y, z};
+    Vec3 t = cross(u, v) * 2.0f;
+    return v + t * w + cross(u, t);
+  }
   constexpr bool operator==(const Quat&) const = default;
 
   static constexpr Quat identity() { return {}; }
@@ -189,7 +203,11 @@ struct Quat {
   // The inverse rotation.
   Quat inverse() const { return {-x, -y, -z, w}; }
   // Unit-length copy.
-  Quat normalized() const;
+  Quat normalized() const {
+    float len = std::sqrt(x * x + y * y + z * z + w * w);
+    if (len < 1e-12f) return identity();
+    return {x / len, y / len, z / len, w / len};
+  }
 };
 
 // Angle in degrees between two rotations, in [0, 180].
@@ -201,7 +219,13 @@ struct Mat4 {
 
   Mat4 operator*(const Mat4& o) const;
   // Transforms a point (w = 1).
-  Vec3 transformPoint(Vec3 p) const;
+  Vec3 transformPoint(Vec3 p) const {
+    float w = at(3, 0) * p.x + at(3, 1) * p.y + at(3, 2) * p.z + at(3, 3);
+    Vec3 r{at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
+           at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
+           at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
+    return (w != 1.0f && w != 0.0f) ? r / w : r;
+  }
   // Transforms a direction (w = 0).
   Vec3 toWorldDirection(Vec3 d) const;
   // Inverse of a general invertible matrix.

@@ -88,3 +88,62 @@ TEST_F(WaypointPath, OnlyTheNumbersOneToNInChildOrderAreAUsablePath) {
         << bad;
   }
 }
+
+TEST_F(WaypointPath, PositionsAreExactlyTheWaypointsOwnWorldPositionsUnderAnyParent) {
+  struct Case {
+    math::Vec3 position, euler, scale;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+      {{12.5f, -3, 400.25f}, {0, 37, 0}, {1, 1, 1}},
+      {{-7, 2, 9}, {11, 203, -17}, {1.5f, 0.75f, 2}},
+  };
+  for (const Case& c : cases) {
+    SceneObject& holder = engine.createObject("Holder");
+    holder.setLocalPosition(c.position);
+    holder.setLocalEulerAngles(c.euler);
+    holder.setLocalScale(c.scale);
+    SceneObject& root = engine.createObject("_WayPoints", &holder);
+    root.setLocalPosition({3, 1, -2});
+    root.setLocalEulerAngles({0, -64, 5});
+    for (int i = 0; i < 4; ++i)
+      engine.createObject(std::to_string(i + 1), &root)
+          .setLocalPosition({31.7f * float(i), 0.3f * float(i), -13.1f * float(i * i)});
+
+    race_progress::PathPoints points;
+    points.world = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+    auto expectFollows = [&](const char* after) {
+      race_progress::waypointPositions(root, points);
+      ASSERT_EQ(points.world.size(), 4u) << after;
+      for (size_t i = 0; i < points.world.size(); ++i)
+        EXPECT_EQ(points.world[i], root.child(i)->position()) << after << ", waypoint " << i;
+    };
+    expectFollows("the first look");
+    expectFollows("nothing moved");
+    root.child(2)->setPosition({5, 6, 7});
+    expectFollows("one waypoint moved");
+    holder.setLocalEulerAngles(c.euler + math::Vec3{0, 90, 0});
+    expectFollows("the path's parent turned");
+    root.child(0)->setLocalPosition({-0.0f, 0, 0});
+    expectFollows("a waypoint moved onto the other zero");
+    engine.destroyNow(*root.child(3));
+    engine.createObject("4", &root).setLocalPosition({1, 2, 3});
+    expectFollows("a waypoint replaced");
+    engine.destroyNow(holder);
+  }
+}
+
+TEST(WaypointReach, AComponentSurelyOutOfReachNeverBelongsToADistanceInReach) {
+  const float r = race_progress::Reach;
+  // Just past the margin, with the other components as small as they come: still out of reach.
+  for (float x :
+       {std::nextafter(r * 1.001f, 100.0f), -std::nextafter(r * 1.001f, 100.0f), 25.0f, -1e30f}) {
+    ASSERT_TRUE(race_progress::surelyOutOfReach(x)) << x;
+    for (float other : {0.0f, -0.0f, 1e-30f, 0.5f})
+      EXPECT_FALSE(math::distance({x, other, other}, {0, 0, 0}) < r) << x << " " << other;
+  }
+  // Within the margin the full distance decides, and may find it in reach.
+  for (float x : {0.0f, r - 0.01f, -(r - 0.01f), r, r * 1.001f})
+    EXPECT_FALSE(race_progress::surelyOutOfReach(x)) << x;
+  EXPECT_TRUE(math::distance({r - 0.01f, 0, 0}, {0, 0, 0}) < r);
+}

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SceneLoader.hpp"
@@ -445,4 +446,45 @@ TEST_F(EngineTest, AComponentLookupFollowsComponentsAttachedAndRemovedAfterItWas
   engine.step(0.01f);
   EXPECT_EQ(o.getComponent<KeepsItself>(), nullptr);
   EXPECT_EQ(o.getComponent<Script>(), &second);
+}
+
+namespace {
+// Runs `act` in its first per-frame step only.
+class ActsOnce : public Script {
+ public:
+  std::function<void()> act;
+  void frameStep() override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, StepsFollowComponentsThatComeAndGoDuringAFrameInAttachmentOrder) {
+  Recorder& a = addRecorder("a");
+  for (int i = 0; i < 3; ++i) engine.createObject("quiet").addComponent<Component>();
+  auto& actor = engine.createObject("actor").addComponent<ActsOnce>();
+  Recorder& b = addRecorder("b");
+  addRecorder("c");
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{
+                "a.creationStep", "b.creationStep", "c.creationStep", "a.start", "b.start",
+                "c.start", "a.update", "b.update", "c.update", "a.late", "b.late", "c.late",
+                "a.layout", "b.layout", "c.layout", "a.repaint", "b.repaint", "c.repaint"}));
+
+  // An earlier step destroys a later object at once and makes a new one: the gone one gets no
+  // more steps, the new one starts in the next frame, after the others.
+  actor.act = [&] {
+    engine.destroyNow(b.sceneObject());
+    addRecorder("d");
+  };
+  a.setEnabled(false);
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(), (std::vector<std::string>{"b.destroy", "d.creationStep", "c.update", "c.late",
+                                              "c.layout", "c.repaint"}));
+  a.setEnabled(true);
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(), (std::vector<std::string>{"d.start", "a.update", "c.update", "d.update",
+                                              "a.late", "c.late", "d.late", "a.layout", "c.layout",
+                                              "d.layout", "a.repaint", "c.repaint", "d.repaint"}));
 }

@@ -468,3 +468,23 @@ TEST_F(UiTest, TextDrawsAgainEveryFrameAndFollowsEveryChangeOfWhatItShows) {
     EXPECT_TRUE(c.shows(quads())) << c.what;
   }
 }
+
+TEST_F(UiTest, WithTheOverlayNotShownNothingIsLaidOutButPressesStillCount) {
+  add("Panel", nullptr, {0, 0}, {300, 200}).addComponent<UiImage>().texture = picture("panel");
+  SceneObject& start = add("Start", nullptr, {100, 100}, {200, 80});
+  auto& button = start.addComponent<UiButton>();
+  start.addComponent<UiText>().text = "Start";
+  int presses = 0;
+  button.addListener([&] { ++presses; });
+
+  engine.setOverlayShown(false);
+  frame();
+  EXPECT_TRUE(quads().empty());
+  click({150, 120});
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(quads().empty());
+
+  engine.setOverlayShown(true);
+  frame();
+  EXPECT_GT(quads().size(), 2u) << "the panel, the button and the text's glyphs";
+}

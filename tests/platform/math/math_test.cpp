@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/math/damped_approach.hpp"
 
@@ -100,4 +101,14 @@ TEST(DampedApproach, StopsAtTheTargetInsteadOfOvershooting) {
   EXPECT_GT(r.x, 0.0f);
   EXPECT_LT(r.x, 10.0f);
   EXPECT_GT(vv.x, 0.0f);
+}
+
+TEST(VectorHelpers, NormalisingDividesByTheLengthBitForBitUnitAxesIncluded) {
+  const math::Vec3 cases[] = {{1, 0, 0}, {0, -1, 0},    {-0.0f, 0, 1}, {0.6f, 0.8f, 0},
+                              {3, 4, 0}, {-2, 0.5f, 7}, {0, 0, 1e-3f}};
+  for (const math::Vec3& v : cases) {
+    const math::Vec3 expected = v / v.length();
+    const math::Vec3 got = v.normalized();
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << v.x << " " << v.y << " " << v.z;
+  }
 }
