@@ -92,6 +92,8 @@ class CharacterCapsule : public Collider {
   friend class Mover;
 
   std::unique_ptr<btCapsuleShape> sweepShape_;  // The capsule grown by the skin width.
+  struct Candidates;  // Triangles near the current move, kept between its queries.
+  std::unique_ptr<Candidates> candidates_;
   std::unique_ptr<btSphereShape> endShape_;  // One of its rounded ends, for straight up and down.
   std::vector<CapsuleContact> hits_;         // Reports of the move under way.
   CollisionFlags flags_ = CollisionFlags::None;

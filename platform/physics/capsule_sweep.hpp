@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/mesh_candidates.hpp"
 #include "platform/physics/sphere_sweep.hpp"
 
 namespace capsule_sweep {
@@ -296,8 +297,14 @@ class TriangleClearance : public btTriangleCallback {
 class ClearanceCandidates : public btBroadphaseAabbCallback {
  public:
   ClearanceCandidates(const btCollisionObject& capsule, const btCapsuleShape& shape,
-                      btCollisionWorld::ContactResultCallback& filter, btScalar distance)
-      : capsule_(capsule), shape_(shape), filter_(filter), distance_(distance) {}
+                      btCollisionWorld::ContactResultCallback& filter, btScalar distance,
+                      mesh_candidates::MoveCache* cache, const mesh_candidates::Widening& widening)
+      : capsule_(capsule),
+        shape_(shape),
+        filter_(filter),
+        distance_(distance),
+        cache_(cache),
+        widening_(widening) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -322,7 +329,10 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     TriangleClearance triangles(inMesh * -halfAxis, inMesh * halfAxis,
                                 shape_.getRadius() + mesh->getMargin() + distance_ + ClearMargin,
                                 boundsMin, boundsMax);
-    mesh->processAllTriangles(&triangles, boundsMin, boundsMax);
+    if (cache_)
+      cache_->processAllTriangles(object, *mesh, triangles, boundsMin, boundsMax, widening_);
+    else
+      mesh->processAllTriangles(&triangles, boundsMin, boundsMax);
     clear = triangles.clear;
     return true;
   }
@@ -334,17 +344,22 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
   const btCapsuleShape& shape_;
   btCollisionWorld::ContactResultCallback& filter_;
   btScalar distance_;
+  mesh_candidates::MoveCache* cache_;
+  mesh_candidates::Widening widening_;
 };
 
 // True when world.contactTest(&capsule, filter) can report no point closer than `distance`
 // (world units): every object it would test is a triangle mesh whose triangles all lie farther
-// from the capsule (a btCapsuleShape object) than that. False says nothing.
+// from the capsule (a btCapsuleShape object) than that. False says nothing. With a cache, the
+// meshes' triangles come from it (its fresh walks widened by `widening`).
 inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& capsule,
-                    btCollisionWorld::ContactResultCallback& filter, btScalar distance) {
+                    btCollisionWorld::ContactResultCallback& filter, btScalar distance,
+                    mesh_candidates::MoveCache* cache = nullptr,
+                    const mesh_candidates::Widening& widening = {}) {
   const auto& shape = *static_cast<const btCapsuleShape*>(capsule.getCollisionShape());
   btVector3 boundsMin, boundsMax;
   shape.getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
-  ClearanceCandidates candidates(capsule, shape, filter, distance);
+  ClearanceCandidates candidates(capsule, shape, filter, distance, cache, widening);
   const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(boundsMin, boundsMax, candidates);
   return candidates.clear;
 }
