@@ -358,9 +358,10 @@ class CharacterCapsule::Mover {
   }
 
   // Sweeps the whole capsule, grown by the skin width, from `from` to `to` (centres).
-  Sweep sweep(const btVector3& from, const btVector3& to) const {
+  Sweep sweep(const btVector3& from, const btVector3& to) {
     SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
-    capsule_sweep::sweepUpright(physics_.world(), *capsule_.sweepShape_, from, to, callback);
+    capsule_sweep::sweepUpright(physics_.world(), *capsule_.sweepShape_, from, to, callback,
+                                &cache_, reach);
     return callback.result;
   }
 

@@ -194,8 +194,9 @@ class FilteredTriangleCast : public btTriangleConvexcastCallback {
 class SweepCandidates : public btBroadphaseRayCallback {
  public:
   SweepCandidates(const btCapsuleShape& shape, const btTransform& from, const btTransform& to,
-                  btCollisionWorld::ConvexResultCallback& result)
-      : shape_(shape), from_(from), to_(to), result_(result) {
+                  btCollisionWorld::ConvexResultCallback& result, mesh_candidates::MoveCache* cache,
+                  const mesh_candidates::Widening& widening)
+      : shape_(shape), from_(from), to_(to), result_(result), cache_(cache), widening_(widening) {
     const btVector3 unnormalized = to.getOrigin() - from.getOrigin();
     const btVector3 direction =
         unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
@@ -231,8 +232,12 @@ class SweepCandidates : public btBroadphaseRayCallback {
     triangles.m_allowedPenetration = 0;
     btVector3 boxMin, boxMax;
     shape_.getAabb(rotation, boxMin, boxMax);
-    const_cast<btBvhTriangleMeshShape*>(mesh)->performConvexcast(&triangles, fromLocal, toLocal,
-                                                                 boxMin, boxMax);
+    if (cache_)
+      cache_->performConvexcast(object, *mesh, triangles, fromLocal, toLocal, boxMin, boxMax,
+                                widening_);
+    else
+      const_cast<btBvhTriangleMeshShape*>(mesh)->performConvexcast(&triangles, fromLocal, toLocal,
+                                                                   boxMin, boxMax);
     return true;
   }
 
@@ -240,13 +245,18 @@ class SweepCandidates : public btBroadphaseRayCallback {
   const btCapsuleShape& shape_;
   btTransform from_, to_;
   btCollisionWorld::ConvexResultCallback& result_;
+  mesh_candidates::MoveCache* cache_;
+  mesh_candidates::Widening widening_;
 };
 
 // The same touches, in the same order, as world.convexSweepTest(&shape, from, to, result) for a
-// Y-up capsule that moves from `from` to `to` (centres) without turning.
+// Y-up capsule that moves from `from` to `to` (centres) without turning. With a cache, the
+// meshes' triangles come from it (its fresh walks widened by `widening`).
 inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& shape,
                          const btVector3& from, const btVector3& to,
-                         btCollisionWorld::ConvexResultCallback& result) {
+                         btCollisionWorld::ConvexResultCallback& result,
+                         mesh_candidates::MoveCache* cache = nullptr,
+                         const mesh_candidates::Widening& widening = {}) {
   btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
   a.setOrigin(from);
   b.setOrigin(to);
@@ -256,7 +266,7 @@ inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& sh
   btVector3 boundsMin, boundsMax;
   shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1, boundsMin,
                               boundsMax);
-  SweepCandidates candidates(shape, a, b, result);
+  SweepCandidates candidates(shape, a, b, result, cache, widening);
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates, boundsMin,
                                                                 boundsMax);
 }

@@ -42,6 +42,42 @@ class MeshCache {
     }
   }
 
+  // Hands `callback` each triangle btBvhTriangleMeshShape::performConvexcast(callback, from, to,
+  // boxMin, boxMax) would, in the same order and with the same corners: a leaf Bullet's walk
+  // along a cast reaches passes both its tests, whose boxes contain the leaf's.
+  void performConvexcast(const btBvhTriangleMeshShape& mesh, btTriangleCallback& callback,
+                         const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                         const btVector3& boxMax, const Widening& widening) {
+    const btQuantizedBvh& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    // Bullet's ray set-up (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay).
+    btVector3 direction = to - from;
+    direction.safeNormalize();
+    const btScalar length = direction.dot(to - from);
+    for (int i = 0; i < 3; ++i)
+      direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+    const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo += boxMin;
+    hi += boxMax;
+    unsigned short queryMin[3], queryMax[3];
+    bvh.quantizeWithClamp(queryMin, lo, 0);
+    bvh.quantizeWithClamp(queryMax, hi, 1);
+    if (!covers(queryMin, queryMax)) walk(mesh, lo - widening.below, hi + widening.above);
+    for (Leaf& leaf : leaves_) {
+      if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
+      btVector3 bounds[2] = {bvh.unQuantize(leaf.min), bvh.unQuantize(leaf.max)};
+      bounds[0] -= boxMax;
+      bounds[1] -= boxMin;
+      btScalar enter = 1;
+      if (!btRayAabb2(from, direction, sign, bounds, enter, 0, length)) continue;
+      if (!leaf.fetched) fetch(*mesh.getMeshInterface(), leaf);
+      btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+      callback.processTriangle(triangle, leaf.part, leaf.index);
+    }
+  }
+
   // Forgets the kept leaves (keeping their storage).
   void clear() {
     walked_ = false;
@@ -150,28 +186,43 @@ class MoveCache {
   void processAllTriangles(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh,
                            btTriangleCallback& callback, const btVector3& lo, const btVector3& hi,
                            const Widening& widening) {
-    btOptimizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    if (!bvh || !bvh->isQuantized()) {
+    if (MeshCache* cache = of(object, mesh))
+      cache->processAllTriangles(mesh, callback, lo, hi, widening);
+    else
       mesh.processAllTriangles(&callback, lo, hi);
-      return;
-    }
-    for (int i = 0; i < used_; ++i)
-      if (entries_[i].object == object && entries_[i].mesh == &mesh) {
-        entries_[i].cache.processAllTriangles(mesh, callback, lo, hi, widening);
-        return;
-      }
-    if (used_ == static_cast<int>(entries_.size())) entries_.emplace_back();
-    Entry& e = entries_[used_++];
-    e.object = object;
-    e.mesh = &mesh;
-    e.cache.clear();
-    e.cache.processAllTriangles(mesh, callback, lo, hi, widening);
+  }
+
+  // As MeshCache::performConvexcast for the mesh of `object`, or Bullet's own walk for a mesh
+  // whose tree is not quantized.
+  void performConvexcast(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh,
+                         btTriangleCallback& callback, const btVector3& from, const btVector3& to,
+                         const btVector3& boxMin, const btVector3& boxMax,
+                         const Widening& widening) {
+    if (MeshCache* cache = of(object, mesh))
+      cache->performConvexcast(mesh, callback, from, to, boxMin, boxMax, widening);
+    else
+      const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&callback, from, to, boxMin,
+                                                                  boxMax);
   }
 
   // Forgets every mesh, for the next move (keeping the storage).
   void clear() { used_ = 0; }
 
  private:
+  // The kept leaves of the mesh of `object`; none for a tree that is not quantized.
+  MeshCache* of(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh) {
+    btOptimizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    if (!bvh || !bvh->isQuantized()) return nullptr;
+    for (int i = 0; i < used_; ++i)
+      if (entries_[i].object == object && entries_[i].mesh == &mesh) return &entries_[i].cache;
+    if (used_ == static_cast<int>(entries_.size())) entries_.emplace_back();
+    Entry& e = entries_[used_++];
+    e.object = object;
+    e.mesh = &mesh;
+    e.cache.clear();
+    return &e.cache;
+  }
+
   struct Entry {
     const btCollisionObject* object = nullptr;
     const btBvhTriangleMeshShape* mesh = nullptr;

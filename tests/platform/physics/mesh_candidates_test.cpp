@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,10 +43,10 @@ std::vector<const btCollisionObject*> meshesOf(btCollisionWorld& world) {
   return out;
 }
 
-// Moves of many capsule-sized queries near random triangles of each mesh of `world`: within a
-// move, the queries drift about as a capsule's do (some beyond the kept box, which walks again),
-// and each must hand over exactly Bullet's triangles in Bullet's order. Counts in `found` the
-// queries that met any triangle.
+// Moves of many capsule-sized box queries and casts near random triangles of each mesh of
+// `world`: within a move, the queries drift about as a capsule's do (some beyond the kept box,
+// which walks again), and each must hand over exactly Bullet's triangles in Bullet's order. Counts
+// in `found` the queries that met any triangle.
 void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
   std::mt19937 random(seed);
   auto uniform = [&](float lo, float hi) {
@@ -81,10 +82,20 @@ void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
       for (int q = 0; q < 8; ++q) {
         SCOPED_TRACE("move " + std::to_string(move) + " query " + std::to_string(q));
         const btVector3 half(uniform(0.3f, 1.5f), uniform(0.3f, 2), uniform(0.3f, 1.5f));
-        const btVector3 lo = centre - half, hi = centre + half;
         Recorder bullet, ours;
-        mesh.processAllTriangles(&bullet, lo, hi);
-        cache.processAllTriangles(object, mesh, ours, lo, hi, widening);
+        // Box queries and casts of a box along a motion take turns, as in a capsule's move.
+        if (q % 2 == 0) {
+          mesh.processAllTriangles(&bullet, centre - half, centre + half);
+          cache.processAllTriangles(object, mesh, ours, centre - half, centre + half, widening);
+        } else {
+          const float length = uniform(0, 1.5f), heading = uniform(0, 2 * SIMD_PI);
+          const btVector3 to =
+              centre + btVector3(std::cos(heading) * length, uniform(-0.5f, 0.5f) * length,
+                                 std::sin(heading) * length);
+          const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&bullet, centre, to, -half,
+                                                                      half);
+          cache.performConvexcast(object, mesh, ours, centre, to, -half, half, widening);
+        }
         ASSERT_EQ(bullet.seen.size(), ours.seen.size());
         for (size_t k = 0; k < bullet.seen.size(); ++k)
           EXPECT_TRUE(bullet.seen[k] == ours.seen[k]) << "triangle " << k;
@@ -97,7 +108,7 @@ void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
 
 }  // namespace
 
-TEST(MeshCandidates, HandOverExactlyBulletsTrianglesInBulletsOrderOnTrackMeshes) {
+TEST(MeshCandidates, BoxQueriesAndCastsGetExactlyBulletsTrianglesInBulletsOrderOnTrackMeshes) {
   // A built ring road, then the races' own tracks.
   for (const std::string scene :
        {"", "HarbourCircuit", "CanyonCircuit", "MountainCircuit", "CityCircuit"}) {
