@@ -238,10 +238,10 @@ class CharacterCapsule::Mover {
         walkableCos_(math::cos(math::clamp(capsule.slopeLimit, 0, 90) * math::Deg2Rad)) {}
 
   CollisionFlags flags = CollisionFlags::None;
-  float stepTop = 0;
-  // How far the move's later box queries may reach past its first one's box (world units).
-  mesh_candidates::Widening
-      reach;  // Highest edge that counts as a step: the starting foot plus the offset.
+  float stepTop = 0;  // Highest edge that counts as a step: the starting foot plus the offset.
+  // How far past a query's box a fresh walk of a mesh's tree reaches, so that the move's later
+  // queries fit in what it keeps (world units).
+  mesh_candidates::Widening widening;
 
   btVector3 depenetrate(btVector3 pos) {
     btTransform saved = self_->getWorldTransform();
@@ -253,7 +253,7 @@ class CharacterCapsule::Mover {
       callback.m_closestDistanceThreshold = capsule_.scaledSkin_;
       // Nothing within the skin width pushes: most moves start clear of everything.
       if (capsule_sweep::clearOf(physics_.world(), *self_, callback,
-                                 capsule_.scaledSkin_ - PenetrationTolerance, &cache_, reach))
+                                 capsule_.scaledSkin_ - PenetrationTolerance, &cache_, widening))
         break;
       physics_.world().contactTest(self_, callback);
       if (callback.correction.fuzzyZero()) break;
@@ -361,7 +361,7 @@ class CharacterCapsule::Mover {
   Sweep sweep(const btVector3& from, const btVector3& to) {
     SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
     capsule_sweep::sweepUpright(physics_.world(), *capsule_.sweepShape_, from, to, callback,
-                                &cache_, reach);
+                                &cache_, widening);
     return callback.result;
   }
 
@@ -371,7 +371,7 @@ class CharacterCapsule::Mover {
     const btSphereShape& sphere = *capsule_.endShape_;
     const btVector3 r(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
     SphereSweepCandidates candidates(sphere, from, to, callback, self_, owner_, physics_, layer_,
-                                     cache_, reach);
+                                     cache_, widening);
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
@@ -449,13 +449,12 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
   Mover mover(*this, physics);
   // The move keeps to its displacement, plus the step lift and the skin's pushes out of
   // surfaces all round.
-  const btVector3 d = toBt(displacement);
   const float slack = std::max(stepOffset, 0.0f) + 2 * scaledSkin_ + 0.05f;
-  const btVector3 all(slack, slack, slack);
-  mover.reach.below = btVector3(0, 0, 0) - d + all;
-  mover.reach.below.setMax(all);
-  mover.reach.above = d + all;
-  mover.reach.above.setMax(all);
+  const btVector3 all(slack, slack, slack), d = toBt(displacement);
+  mover.widening.below = all - d;
+  mover.widening.below.setMax(all);
+  mover.widening.above = all + d;
+  mover.widening.above.setMax(all);
   const btVector3 start = toBt(shapeWorldCentre());
   btVector3 pos = mover.depenetrate(start);
 
