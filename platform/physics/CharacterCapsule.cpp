@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.hpp"
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/capsule_sweep.hpp"
+#include "platform/physics/mesh_candidates.hpp"
 #include "platform/physics/sphere_sweep.hpp"
 
 using bullet_convert::colliderOf;
@@ -159,7 +160,9 @@ struct TriangleSweepCallback : btTriangleCallback {
 struct SphereSweepCandidates : btBroadphaseAabbCallback {
   SphereSweepCandidates(const btSphereShape& sphere, const btVector3& from, const btVector3& to,
                         SweepCallback& result, const btCollisionObject* self,
-                        const SceneObject& owner, const Physics& physics, int layer)
+                        const SceneObject& owner, const Physics& physics, int layer,
+                        mesh_candidates::MoveCache& cache,
+                        const mesh_candidates::Widening& widening)
       : sphere_(sphere),
         from_(from),
         to_(to),
@@ -167,7 +170,9 @@ struct SphereSweepCandidates : btBroadphaseAabbCallback {
         self_(self),
         owner_(owner),
         physics_(physics),
-        layer_(layer) {}
+        layer_(layer),
+        cache_(cache),
+        widening_(widening) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -192,8 +197,8 @@ struct SphereSweepCandidates : btBroadphaseAabbCallback {
     lo.setMin(localTo);
     hi.setMax(localTo);
     const btVector3 reach(r, r, r);
-    static_cast<const btBvhTriangleMeshShape*>(shape)->processAllTriangles(&triangles, lo - reach,
-                                                                           hi + reach);
+    cache_.processAllTriangles(object, *static_cast<const btBvhTriangleMeshShape*>(shape),
+                               triangles, lo - reach, hi + reach, widening_);
     if (triangles.hit) {
       btCollisionWorld::LocalConvexResult hit(object, nullptr,
                                               place.getBasis() * triangles.contact.normal,
@@ -211,9 +216,15 @@ struct SphereSweepCandidates : btBroadphaseAabbCallback {
   const SceneObject& owner_;
   const Physics& physics_;
   int layer_;
+  mesh_candidates::MoveCache& cache_;
+  const mesh_candidates::Widening& widening_;
 };
 
 }  // namespace
+
+struct CharacterCapsule::Candidates {
+  mesh_candidates::MoveCache cache;
+};
 
 // One move of one capsule: the sweeps, the sliding rules and the reports.
 class CharacterCapsule::Mover {
@@ -228,6 +239,9 @@ class CharacterCapsule::Mover {
 
   CollisionFlags flags = CollisionFlags::None;
   float stepTop = 0;  // Highest edge that counts as a step: the starting foot plus the offset.
+  // How far past a query's box a fresh walk of a mesh's tree reaches, so that the move's later
+  // queries fit in what it keeps (world units).
+  mesh_candidates::Widening widening;
 
   btVector3 depenetrate(btVector3 pos) {
     btTransform saved = self_->getWorldTransform();
@@ -239,7 +253,7 @@ class CharacterCapsule::Mover {
       callback.m_closestDistanceThreshold = capsule_.scaledSkin_;
       // Nothing within the skin width pushes: most moves start clear of everything.
       if (capsule_sweep::clearOf(physics_.world(), *self_, callback,
-                                 capsule_.scaledSkin_ - PenetrationTolerance))
+                                 capsule_.scaledSkin_ - PenetrationTolerance, &cache_, widening))
         break;
       physics_.world().contactTest(self_, callback);
       if (callback.correction.fuzzyZero()) break;
@@ -344,18 +358,20 @@ class CharacterCapsule::Mover {
   }
 
   // Sweeps the whole capsule, grown by the skin width, from `from` to `to` (centres).
-  Sweep sweep(const btVector3& from, const btVector3& to) const {
+  Sweep sweep(const btVector3& from, const btVector3& to) {
     SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
-    capsule_sweep::sweepUpright(physics_.world(), *capsule_.sweepShape_, from, to, callback);
+    capsule_sweep::sweepUpright(physics_.world(), *capsule_.sweepShape_, from, to, callback,
+                                &cache_, widening);
     return callback.result;
   }
 
   // Sweeps one of the capsule's rounded ends (its sphere centred at `from`) to `to`.
-  Sweep sweepEnd(const btVector3& from, const btVector3& to) const {
+  Sweep sweepEnd(const btVector3& from, const btVector3& to) {
     SweepCallback callback(self_, owner_, physics_, layer_, (to - from).normalized());
     const btSphereShape& sphere = *capsule_.endShape_;
     const btVector3 r(sphere.getRadius(), sphere.getRadius(), sphere.getRadius());
-    SphereSweepCandidates candidates(sphere, from, to, callback, self_, owner_, physics_, layer_);
+    SphereSweepCandidates candidates(sphere, from, to, callback, self_, owner_, physics_, layer_,
+                                     cache_, widening);
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
@@ -392,6 +408,7 @@ class CharacterCapsule::Mover {
   float walkableCos_;
   const Collider* touched_[MaxSlideSteps] = {};
   int touchedCount_ = 0;
+  mesh_candidates::MoveCache& cache_ = capsule_.candidates_->cache;
 };
 
 CharacterCapsule::CharacterCapsule() = default;
@@ -427,7 +444,17 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
     displacement = math::Vec3::zero();
 
   hits_.clear();
+  if (!candidates_) candidates_ = std::make_unique<Candidates>();
+  candidates_->cache.clear();
   Mover mover(*this, physics);
+  // The move keeps to its displacement, plus the step lift and the skin's pushes out of
+  // surfaces all round.
+  const float slack = std::max(stepOffset, 0.0f) + 2 * scaledSkin_ + 0.05f;
+  const btVector3 all(slack, slack, slack), d = toBt(displacement);
+  mover.widening.below = all - d;
+  mover.widening.below.setMax(all);
+  mover.widening.above = all + d;
+  mover.widening.above.setMax(all);
   const btVector3 start = toBt(shapeWorldCentre());
   btVector3 pos = mover.depenetrate(start);
 

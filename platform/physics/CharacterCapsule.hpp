@@ -93,7 +93,9 @@ class CharacterCapsule : public Collider {
 
   std::unique_ptr<btCapsuleShape> sweepShape_;  // The capsule grown by the skin width.
   std::unique_ptr<btSphereShape> endShape_;  // One of its rounded ends, for straight up and down.
-  std::vector<CapsuleContact> hits_;         // Reports of the move under way.
+  struct Candidates;  // Triangles near the current move, kept between its queries.
+  std::unique_ptr<Candidates> candidates_;
+  std::vector<CapsuleContact> hits_;  // Reports of the move under way.
   CollisionFlags flags_ = CollisionFlags::None;
   math::Vec3 velocity_;
   float builtRadius_ = 0, builtHeight_ = 0, builtSkin_ = 0;

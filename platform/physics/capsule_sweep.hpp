@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/mesh_candidates.hpp"
 #include "platform/physics/sphere_sweep.hpp"
 
 namespace capsule_sweep {
@@ -193,8 +194,9 @@ class FilteredTriangleCast : public btTriangleConvexcastCallback {
 class SweepCandidates : public btBroadphaseRayCallback {
  public:
   SweepCandidates(const btCapsuleShape& shape, const btTransform& from, const btTransform& to,
-                  btCollisionWorld::ConvexResultCallback& result)
-      : shape_(shape), from_(from), to_(to), result_(result) {
+                  btCollisionWorld::ConvexResultCallback& result, mesh_candidates::MoveCache* cache,
+                  const mesh_candidates::Widening& widening)
+      : shape_(shape), from_(from), to_(to), result_(result), cache_(cache), widening_(widening) {
     const btVector3 unnormalized = to.getOrigin() - from.getOrigin();
     const btVector3 direction =
         unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
@@ -230,8 +232,12 @@ class SweepCandidates : public btBroadphaseRayCallback {
     triangles.m_allowedPenetration = 0;
     btVector3 boxMin, boxMax;
     shape_.getAabb(rotation, boxMin, boxMax);
-    const_cast<btBvhTriangleMeshShape*>(mesh)->performConvexcast(&triangles, fromLocal, toLocal,
-                                                                 boxMin, boxMax);
+    if (cache_)
+      cache_->performConvexcast(object, *mesh, triangles, fromLocal, toLocal, boxMin, boxMax,
+                                widening_);
+    else
+      const_cast<btBvhTriangleMeshShape*>(mesh)->performConvexcast(&triangles, fromLocal, toLocal,
+                                                                   boxMin, boxMax);
     return true;
   }
 
@@ -239,13 +245,18 @@ class SweepCandidates : public btBroadphaseRayCallback {
   const btCapsuleShape& shape_;
   btTransform from_, to_;
   btCollisionWorld::ConvexResultCallback& result_;
+  mesh_candidates::MoveCache* cache_;
+  mesh_candidates::Widening widening_;
 };
 
 // The same touches, in the same order, as world.convexSweepTest(&shape, from, to, result) for a
-// Y-up capsule that moves from `from` to `to` (centres) without turning.
+// Y-up capsule that moves from `from` to `to` (centres) without turning. With a cache, the
+// meshes' triangles come from it (its fresh walks widened by `widening`).
 inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& shape,
                          const btVector3& from, const btVector3& to,
-                         btCollisionWorld::ConvexResultCallback& result) {
+                         btCollisionWorld::ConvexResultCallback& result,
+                         mesh_candidates::MoveCache* cache = nullptr,
+                         const mesh_candidates::Widening& widening = {}) {
   btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
   a.setOrigin(from);
   b.setOrigin(to);
@@ -255,7 +266,7 @@ inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& sh
   btVector3 boundsMin, boundsMax;
   shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1, boundsMin,
                               boundsMax);
-  SweepCandidates candidates(shape, a, b, result);
+  SweepCandidates candidates(shape, a, b, result, cache, widening);
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates, boundsMin,
                                                                 boundsMax);
 }
@@ -296,8 +307,14 @@ class TriangleClearance : public btTriangleCallback {
 class ClearanceCandidates : public btBroadphaseAabbCallback {
  public:
   ClearanceCandidates(const btCollisionObject& capsule, const btCapsuleShape& shape,
-                      btCollisionWorld::ContactResultCallback& filter, btScalar distance)
-      : capsule_(capsule), shape_(shape), filter_(filter), distance_(distance) {}
+                      btCollisionWorld::ContactResultCallback& filter, btScalar distance,
+                      mesh_candidates::MoveCache* cache, const mesh_candidates::Widening& widening)
+      : capsule_(capsule),
+        shape_(shape),
+        filter_(filter),
+        distance_(distance),
+        cache_(cache),
+        widening_(widening) {}
 
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -322,7 +339,10 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     TriangleClearance triangles(inMesh * -halfAxis, inMesh * halfAxis,
                                 shape_.getRadius() + mesh->getMargin() + distance_ + ClearMargin,
                                 boundsMin, boundsMax);
-    mesh->processAllTriangles(&triangles, boundsMin, boundsMax);
+    if (cache_)
+      cache_->processAllTriangles(object, *mesh, triangles, boundsMin, boundsMax, widening_);
+    else
+      mesh->processAllTriangles(&triangles, boundsMin, boundsMax);
     clear = triangles.clear;
     return true;
   }
@@ -334,17 +354,22 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
   const btCapsuleShape& shape_;
   btCollisionWorld::ContactResultCallback& filter_;
   btScalar distance_;
+  mesh_candidates::MoveCache* cache_;
+  mesh_candidates::Widening widening_;
 };
 
 // True when world.contactTest(&capsule, filter) can report no point closer than `distance`
 // (world units): every object it would test is a triangle mesh whose triangles all lie farther
-// from the capsule (a btCapsuleShape object) than that. False says nothing.
+// from the capsule (a btCapsuleShape object) than that. False says nothing. With a cache, the
+// meshes' triangles come from it (its fresh walks widened by `widening`).
 inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& capsule,
-                    btCollisionWorld::ContactResultCallback& filter, btScalar distance) {
+                    btCollisionWorld::ContactResultCallback& filter, btScalar distance,
+                    mesh_candidates::MoveCache* cache = nullptr,
+                    const mesh_candidates::Widening& widening = {}) {
   const auto& shape = *static_cast<const btCapsuleShape*>(capsule.getCollisionShape());
   btVector3 boundsMin, boundsMax;
   shape.getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
-  ClearanceCandidates candidates(capsule, shape, filter, distance);
+  ClearanceCandidates candidates(capsule, shape, filter, distance, cache, widening);
   const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(boundsMin, boundsMax, candidates);
   return candidates.clear;
 }

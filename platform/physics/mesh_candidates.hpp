@@ -1,0 +1,235 @@
+#pragma once
+// The triangles of a mesh near one capsule move, found with one walk of the mesh's tree and
+// handed to each of the move's box queries as Bullet's own walk would hand them. A move asks
+// about the same few triangles several times (the clearance checks, the end sweeps), and each
+// of Bullet's walks starts again at the root; here the first query walks with a box grown to
+// cover the rest of the move and keeps the leaves it meets, in tree order, with their
+// triangles. A later query whose quantized box lies inside the kept one tests only those
+// leaves, with Bullet's own quantized test: a leaf Bullet's walk reaches meets the query, so it
+// was kept, and the kept ones go by in the order Bullet's walk visits them. Header-only: the
+// character capsule and its tests use it.
+
+#include <btBulletCollisionCommon.h>
+
+#include <vector>
+
+namespace mesh_candidates {
+
+// How far a fresh walk's box reaches past the asking query's box, on each side.
+struct Widening {
+  btVector3 below{0, 0, 0};  // Subtracted from the box's low corner.
+  btVector3 above{0, 0, 0};  // Added to its high corner.
+};
+
+// The kept leaves of one mesh.
+class MeshCache {
+ public:
+  // Hands `callback` each triangle btBvhTriangleMeshShape::processAllTriangles(callback, lo, hi)
+  // would, in the same order and with the same corners; a fresh walk's box is the query's
+  // widened so that the move's later queries fit in it.
+  void processAllTriangles(const btBvhTriangleMeshShape& mesh, btTriangleCallback& callback,
+                           const btVector3& lo, const btVector3& hi, const Widening& widening) {
+    const btQuantizedBvh& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    unsigned short queryMin[3], queryMax[3];
+    bvh.quantizeWithClamp(queryMin, lo, 0);
+    bvh.quantizeWithClamp(queryMax, hi, 1);
+    if (!covers(queryMin, queryMax)) walk(mesh, lo - widening.below, hi + widening.above);
+    for (Leaf& leaf : leaves_) {
+      if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
+      if (!leaf.fetched) fetch(*mesh.getMeshInterface(), leaf);
+      btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+      callback.processTriangle(triangle, leaf.part, leaf.index);
+    }
+  }
+
+  // Hands `callback` each triangle btBvhTriangleMeshShape::performConvexcast(callback, from, to,
+  // boxMin, boxMax) would, in the same order and with the same corners: a leaf Bullet's walk
+  // along a cast reaches passes both its tests, whose boxes contain the leaf's.
+  void performConvexcast(const btBvhTriangleMeshShape& mesh, btTriangleCallback& callback,
+                         const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                         const btVector3& boxMax, const Widening& widening) {
+    const btQuantizedBvh& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    // Bullet's ray set-up (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay).
+    btVector3 direction = to - from;
+    direction.safeNormalize();
+    const btScalar length = direction.dot(to - from);
+    for (int i = 0; i < 3; ++i)
+      direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
+    const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo += boxMin;
+    hi += boxMax;
+    unsigned short queryMin[3], queryMax[3];
+    bvh.quantizeWithClamp(queryMin, lo, 0);
+    bvh.quantizeWithClamp(queryMax, hi, 1);
+    if (!covers(queryMin, queryMax)) walk(mesh, lo - widening.below, hi + widening.above);
+    for (Leaf& leaf : leaves_) {
+      if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
+      btVector3 bounds[2] = {bvh.unQuantize(leaf.min), bvh.unQuantize(leaf.max)};
+      bounds[0] -= boxMax;
+      bounds[1] -= boxMin;
+      btScalar enter = 1;
+      if (!btRayAabb2(from, direction, sign, bounds, enter, 0, length)) continue;
+      if (!leaf.fetched) fetch(*mesh.getMeshInterface(), leaf);
+      btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+      callback.processTriangle(triangle, leaf.part, leaf.index);
+    }
+  }
+
+  // Forgets the kept leaves (keeping their storage).
+  void clear() {
+    walked_ = false;
+    leaves_.clear();
+  }
+
+ private:
+  struct Leaf {
+    unsigned short min[3], max[3];
+    int part, index;
+    bool fetched;
+    btVector3 corners[3];
+  };
+
+  bool covers(const unsigned short* queryMin, const unsigned short* queryMax) const {
+    if (!walked_) return false;
+    for (int i = 0; i < 3; ++i)
+      if (queryMin[i] < keptMin_[i] || queryMax[i] > keptMax_[i]) return false;
+    return true;
+  }
+
+  // Bullet's stackless walk of the quantized tree (btQuantizedBvh::walkStacklessQuantizedTree),
+  // keeping every leaf it reaches.
+  void walk(const btBvhTriangleMeshShape& mesh, const btVector3& lo, const btVector3& hi) {
+    auto& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    bvh.quantizeWithClamp(keptMin_, lo, 0);
+    bvh.quantizeWithClamp(keptMax_, hi, 1);
+    walked_ = true;
+    leaves_.clear();
+    const auto& nodes = bvh.getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    const btQuantizedBvhNode* node = &nodes[0];
+    // The root's escape index is the number of nodes in the tree.
+    const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
+    for (int index = 0; index < end;) {
+      const bool leaf = node->isLeafNode();
+      const unsigned overlap = testQuantizedAabbAgainstQuantizedAabb(
+          keptMin_, keptMax_, node->m_quantizedAabbMin, node->m_quantizedAabbMax);
+      if (leaf && overlap) {
+        Leaf& kept = leaves_.emplace_back();
+        for (int i = 0; i < 3; ++i) {
+          kept.min[i] = node->m_quantizedAabbMin[i];
+          kept.max[i] = node->m_quantizedAabbMax[i];
+        }
+        kept.part = node->getPartId();
+        kept.index = node->getTriangleIndex();
+        kept.fetched = false;
+      }
+      if (overlap || leaf) {
+        ++node;
+        ++index;
+      } else {
+        const int escape = node->getEscapeIndex();
+        node += escape;
+        index += escape;
+      }
+    }
+  }
+
+  // The leaf's triangle as Bullet's processAllTriangles builds it.
+  static void fetch(const btStridingMeshInterface& arrays, Leaf& leaf) {
+    const unsigned char *vertices, *indices;
+    int vertexCount, stride, indexStride, faceCount;
+    PHY_ScalarType type, indexType;
+    arrays.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, type, stride, &indices,
+                                            indexStride, faceCount, indexType, leaf.part);
+    const auto* corners = reinterpret_cast<const unsigned*>(indices + leaf.index * indexStride);
+    const btVector3& scaling = arrays.getScaling();
+    for (int j = 2; j >= 0; j--) {
+      int vertex = 0;
+      switch (indexType) {
+        case PHY_SHORT:
+          vertex = reinterpret_cast<const unsigned short*>(corners)[j];
+          break;
+        case PHY_UCHAR:
+          vertex = reinterpret_cast<const unsigned char*>(corners)[j];
+          break;
+        default:
+          vertex = static_cast<int>(corners[j]);
+      }
+      if (type == PHY_FLOAT) {
+        const auto* p = reinterpret_cast<const float*>(vertices + vertex * stride);
+        leaf.corners[j] =
+            btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
+      } else {
+        const auto* p = reinterpret_cast<const double*>(vertices + vertex * stride);
+        leaf.corners[j] =
+            btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(),
+                      btScalar(p[2]) * scaling.getZ());
+      }
+    }
+    arrays.unLockReadOnlyVertexBase(leaf.part);
+    leaf.fetched = true;
+  }
+
+  bool walked_ = false;
+  unsigned short keptMin_[3] = {}, keptMax_[3] = {};
+  std::vector<Leaf> leaves_;
+};
+
+// The kept leaves of every mesh one move has asked about.
+class MoveCache {
+ public:
+  // As MeshCache::processAllTriangles for the mesh of `object`, or Bullet's own walk for a mesh
+  // whose tree is not quantized.
+  void processAllTriangles(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh,
+                           btTriangleCallback& callback, const btVector3& lo, const btVector3& hi,
+                           const Widening& widening) {
+    if (MeshCache* cache = of(object, mesh))
+      cache->processAllTriangles(mesh, callback, lo, hi, widening);
+    else
+      mesh.processAllTriangles(&callback, lo, hi);
+  }
+
+  // As MeshCache::performConvexcast for the mesh of `object`, or Bullet's own walk for a mesh
+  // whose tree is not quantized.
+  void performConvexcast(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh,
+                         btTriangleCallback& callback, const btVector3& from, const btVector3& to,
+                         const btVector3& boxMin, const btVector3& boxMax,
+                         const Widening& widening) {
+    if (MeshCache* cache = of(object, mesh))
+      cache->performConvexcast(mesh, callback, from, to, boxMin, boxMax, widening);
+    else
+      const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&callback, from, to, boxMin,
+                                                                  boxMax);
+  }
+
+  // Forgets every mesh, for the next move (keeping the storage).
+  void clear() { used_ = 0; }
+
+ private:
+  // The kept leaves of the mesh of `object`; none for a tree that is not quantized.
+  MeshCache* of(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh) {
+    btOptimizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    if (!bvh || !bvh->isQuantized()) return nullptr;
+    for (int i = 0; i < used_; ++i)
+      if (entries_[i].object == object && entries_[i].mesh == &mesh) return &entries_[i].cache;
+    if (used_ == static_cast<int>(entries_.size())) entries_.emplace_back();
+    Entry& e = entries_[used_++];
+    e.object = object;
+    e.mesh = &mesh;
+    e.cache.clear();
+    return &e.cache;
+  }
+
+  struct Entry {
+    const btCollisionObject* object = nullptr;
+    const btBvhTriangleMeshShape* mesh = nullptr;
+    MeshCache cache;
+  };
+  std::vector<Entry> entries_;
+  int used_ = 0;
+};
+
+}  // namespace mesh_candidates
