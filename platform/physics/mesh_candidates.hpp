@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "platform/physics/quantized_tree.hpp"
+
 namespace mesh_candidates {
 
 // How far a fresh walk's box reaches past the asking query's box, on each side.
@@ -29,17 +31,8 @@ class MeshCache {
   // widened so that the move's later queries fit in it.
   void processAllTriangles(const btBvhTriangleMeshShape& mesh, btTriangleCallback& callback,
                            const btVector3& lo, const btVector3& hi, const Widening& widening) {
-    const btQuantizedBvh& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
-    unsigned short queryMin[3], queryMax[3];
-    bvh.quantizeWithClamp(queryMin, lo, 0);
-    bvh.quantizeWithClamp(queryMax, hi, 1);
-    if (!covers(queryMin, queryMax)) walk(mesh, lo - widening.below, hi + widening.above);
-    for (Leaf& leaf : leaves_) {
-      if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
-      if (!leaf.fetched) fetch(*mesh.getMeshInterface(), leaf);
-      btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
-      callback.processTriangle(triangle, leaf.part, leaf.index);
-    }
+    handOver(mesh, callback, lo, hi, widening,
+             [](const btQuantizedBvh&, const Leaf&) { return true; });
   }
 
   // Hands `callback` each triangle btBvhTriangleMeshShape::performConvexcast(callback, from, to,
@@ -48,34 +41,20 @@ class MeshCache {
   void performConvexcast(const btBvhTriangleMeshShape& mesh, btTriangleCallback& callback,
                          const btVector3& from, const btVector3& to, const btVector3& boxMin,
                          const btVector3& boxMax, const Widening& widening) {
-    const btQuantizedBvh& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
     // Bullet's ray set-up (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay).
-    btVector3 direction = to - from;
-    direction.safeNormalize();
-    const btScalar length = direction.dot(to - from);
-    for (int i = 0; i < 3; ++i)
-      direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
-    const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
+    const quantized_tree::Ray ray(from, to);
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
     lo += boxMin;
     hi += boxMax;
-    unsigned short queryMin[3], queryMax[3];
-    bvh.quantizeWithClamp(queryMin, lo, 0);
-    bvh.quantizeWithClamp(queryMax, hi, 1);
-    if (!covers(queryMin, queryMax)) walk(mesh, lo - widening.below, hi + widening.above);
-    for (Leaf& leaf : leaves_) {
-      if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
+    handOver(mesh, callback, lo, hi, widening, [&](const btQuantizedBvh& bvh, const Leaf& leaf) {
       btVector3 bounds[2] = {bvh.unQuantize(leaf.min), bvh.unQuantize(leaf.max)};
       bounds[0] -= boxMax;
       bounds[1] -= boxMin;
       btScalar enter = 1;
-      if (!btRayAabb2(from, direction, sign, bounds, enter, 0, length)) continue;
-      if (!leaf.fetched) fetch(*mesh.getMeshInterface(), leaf);
-      btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
-      callback.processTriangle(triangle, leaf.part, leaf.index);
-    }
+      return btRayAabb2(from, ray.inverse, ray.sign, bounds, enter, 0, ray.length);
+    });
   }
 
   // Forgets the kept leaves (keeping their storage).
@@ -97,6 +76,30 @@ class MeshCache {
     for (int i = 0; i < 3; ++i)
       if (queryMin[i] < keptMin_[i] || queryMax[i] > keptMax_[i]) return false;
     return true;
+  }
+
+  // Hands `callback` the triangles of the kept leaves that meet the quantized box from `lo` to
+  // `hi` and pass `reaches(bvh, leaf)`, walking afresh with the widened box when the kept one
+  // does not cover the query's.
+  template <class Reaches>
+  void handOver(const btBvhTriangleMeshShape& mesh, btTriangleCallback& callback,
+                const btVector3& lo, const btVector3& hi, const Widening& widening,
+                Reaches&& reaches) {
+    const btQuantizedBvh& bvh = *const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
+    unsigned short queryMin[3], queryMax[3];
+    bvh.quantizeWithClamp(queryMin, lo, 0);
+    bvh.quantizeWithClamp(queryMax, hi, 1);
+    if (!covers(queryMin, queryMax)) walk(mesh, lo - widening.below, hi + widening.above);
+    for (Leaf& leaf : leaves_) {
+      if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
+      if (!reaches(bvh, leaf)) continue;
+      if (!leaf.fetched) {
+        quantized_tree::readTriangle(*mesh.getMeshInterface(), leaf.part, leaf.index, leaf.corners);
+        leaf.fetched = true;
+      }
+      btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
+      callback.processTriangle(triangle, leaf.part, leaf.index);
+    }
   }
 
   // Bullet's stackless walk of the quantized tree (btQuantizedBvh::walkStacklessQuantizedTree),
@@ -135,42 +138,6 @@ class MeshCache {
         index += escape;
       }
     }
-  }
-
-  // The leaf's triangle as Bullet's processAllTriangles builds it.
-  static void fetch(const btStridingMeshInterface& arrays, Leaf& leaf) {
-    const unsigned char *vertices, *indices;
-    int vertexCount, stride, indexStride, faceCount;
-    PHY_ScalarType type, indexType;
-    arrays.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, type, stride, &indices,
-                                            indexStride, faceCount, indexType, leaf.part);
-    const auto* corners = reinterpret_cast<const unsigned*>(indices + leaf.index * indexStride);
-    const btVector3& scaling = arrays.getScaling();
-    for (int j = 2; j >= 0; j--) {
-      int vertex = 0;
-      switch (indexType) {
-        case PHY_SHORT:
-          vertex = reinterpret_cast<const unsigned short*>(corners)[j];
-          break;
-        case PHY_UCHAR:
-          vertex = reinterpret_cast<const unsigned char*>(corners)[j];
-          break;
-        default:
-          vertex = static_cast<int>(corners[j]);
-      }
-      if (type == PHY_FLOAT) {
-        const auto* p = reinterpret_cast<const float*>(vertices + vertex * stride);
-        leaf.corners[j] =
-            btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
-      } else {
-        const auto* p = reinterpret_cast<const double*>(vertices + vertex * stride);
-        leaf.corners[j] =
-            btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(),
-                      btScalar(p[2]) * scaling.getZ());
-      }
-    }
-    arrays.unLockReadOnlyVertexBase(leaf.part);
-    leaf.fetched = true;
   }
 
   bool walked_ = false;

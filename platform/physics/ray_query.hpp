@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/quantized_tree.hpp"
+
 namespace ray_query {
 
 // How far, as a share of a box's diagonal, a hit Bullet accepts may lie outside the box of its
@@ -33,12 +35,10 @@ void walkTree(btQuantizedBvh& bvh, const btVector3& from, const btVector3& to,
   // The root's escape index is the number of nodes in the tree.
   const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
 
-  btVector3 direction = to - from;
-  direction.safeNormalize();
-  const btScalar length = direction.dot(to - from);
-  for (int i = 0; i < 3; ++i)
-    direction[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
-  const unsigned sign[3] = {direction[0] < 0, direction[1] < 0, direction[2] < 0};
+  const quantized_tree::Ray ray(from, to);
+  const btVector3& direction = ray.inverse;
+  const unsigned* sign = ray.sign;
+  const btScalar length = ray.length;
 
   btVector3 queryMin = from, queryMax = from;
   queryMin.setMin(to);
@@ -109,41 +109,11 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
   triangles.m_hitFraction = result.m_closestHitFraction;
 
   const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
-  const btVector3& scaling = arrays.getScaling();
   walkTree(*mesh.getOptimizedBvh(), fromLocal, toLocal, triangles.m_hitFraction,
            [&](int part, int index) {
-             const unsigned char *vertices, *indices;
-             int vertexCount, stride, indexStride, faceCount;
-             PHY_ScalarType type, indexType;
-             arrays.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, type, stride, &indices,
-                                                     indexStride, faceCount, indexType, part);
-             const auto* corners = reinterpret_cast<const unsigned*>(indices + index * indexStride);
              btVector3 triangle[3];
-             for (int j = 2; j >= 0; j--) {
-               int vertex = 0;
-               switch (indexType) {
-                 case PHY_SHORT:
-                   vertex = reinterpret_cast<const unsigned short*>(corners)[j];
-                   break;
-                 case PHY_UCHAR:
-                   vertex = reinterpret_cast<const unsigned char*>(corners)[j];
-                   break;
-                 default:
-                   vertex = static_cast<int>(corners[j]);
-               }
-               if (type == PHY_FLOAT) {
-                 const auto* p = reinterpret_cast<const float*>(vertices + vertex * stride);
-                 triangle[j] =
-                     btVector3(p[0] * scaling.getX(), p[1] * scaling.getY(), p[2] * scaling.getZ());
-               } else {
-                 const auto* p = reinterpret_cast<const double*>(vertices + vertex * stride);
-                 triangle[j] =
-                     btVector3(btScalar(p[0]) * scaling.getX(), btScalar(p[1]) * scaling.getY(),
-                               btScalar(p[2]) * scaling.getZ());
-               }
-             }
+             quantized_tree::readTriangle(arrays, part, index, triangle);
              triangles.processTriangle(triangle, part, index);
-             arrays.unLockReadOnlyVertexBase(part);
            });
 }
 
