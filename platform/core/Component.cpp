@@ -15,10 +15,6 @@ void Component::setEnabled(bool e) {
   engine().componentEnabledChanged(*this);
 }
 
-bool Component::activeAndEnabled() const {
-  return enabled_ && !destroyed_ && sceneObject_->activeInTree();
-}
-
 void Component::startRoutine(Routine r) {
   if (r.done() || destroyed_) return;
   // A routine runs at once up to its first wait, as a direct call would.

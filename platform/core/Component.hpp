@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/core/Routine.hpp"
+#include "platform/core/SceneObject.hpp"
 #include "platform/math/math.hpp"
 
 class Engine;
-class SceneObject;
 class Collider;
 struct TypeInfo;
 
@@ -48,8 +48,9 @@ class Component {
   bool enabled() const { return enabled_; }
   // Enables or disables the component; a first enable on an active object leads to startUpStep().
   void setEnabled(bool e);
-  // Enabled and its object active in the tree.
-  bool activeAndEnabled() const;
+  // Enabled and its object active in the tree. Inline: the frame's step loops ask it of every
+  // stepping component.
+  bool activeAndEnabled() const { return enabled_ && !destroyed_ && sceneObject_->activeInTree(); }
 
   // ---- Steps (override in scripts) ----
   virtual void creationStep() {}

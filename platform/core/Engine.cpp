@@ -152,7 +152,7 @@ void Engine::step(float unscaledDt) {
   refreshStepLists();
   for (size_t i = 0, n = frameSteppers_.size(); i < n; ++i) {
     Component* c = frameSteppers_[i];
-    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && takesSteps(*c)) {
+    if (c && c->started_ && !(c->leftOut_ & Component::NoFrameStep) && c->activeAndEnabled()) {
       c->frameStep();
       if (c->leftOut_ & Component::NoFrameStep) stepListsStale_ = true;
     }
@@ -165,7 +165,7 @@ void Engine::step(float unscaledDt) {
   refreshStepLists();
   for (size_t i = 0, n = afterFrameSteppers_.size(); i < n; ++i) {
     Component* c = afterFrameSteppers_[i];
-    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && takesSteps(*c)) {
+    if (c && c->started_ && !(c->leftOut_ & Component::NoAfterFrameStep) && c->activeAndEnabled()) {
       c->afterFrameStep();
       if (c->leftOut_ & Component::NoAfterFrameStep) stepListsStale_ = true;
     }
@@ -281,7 +281,7 @@ void Engine::runGuiPass() {
   std::vector<Component*>& drawers = guiDrawers_;
   drawers.clear();
   for (Component* c : guiPassers_)
-    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && takesSteps(*c))
+    if (c && c->started_ && !(c->leftOut_ & Component::NoGuiPass) && c->activeAndEnabled())
       drawers.push_back(c);
   auto pass = [&](GuiEvent e, bool topFirst) {
     // Lower depth is on top: it sees presses first and draws last.
@@ -290,7 +290,7 @@ void Engine::runGuiPass() {
     });
     currentGuiEvent_ = e;
     for (Component* c : drawers) {
-      if (!takesSteps(*c)) continue;
+      if (!c->activeAndEnabled()) continue;
       guiComponent_ = c;
       c->guiPass();
       if (c->leftOut_ & Component::NoGuiPass) stepListsStale_ = true;

@@ -252,10 +252,6 @@ class Engine {
     void* module = nullptr;  // The M* found, or null.
   };
   void runStarts();
-  // Component::activeAndEnabled() as the step loops ask it, inline.
-  static bool takesSteps(const Component& c) {
-    return c.enabled_ && !c.destroyed_ && c.sceneObject_->activeInTree();
-  }
   void refreshStepLists();
   void forgetComponent(Component* c);
   void resumeRoutines();
