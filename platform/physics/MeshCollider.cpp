@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/TypeRegistry.hpp"
+#include "platform/physics/ray_index.hpp"
 
 namespace {
 
@@ -29,11 +30,18 @@ struct TriangleStorage {
   }
 };
 
+// Its user pointer is its ray index, which the ray queries read instead of walking the tree.
 class OwnedTriangleMeshShape : private TriangleStorage, public btBvhTriangleMeshShape {
  public:
   OwnedTriangleMeshShape(std::vector<btScalar> positions, std::vector<int> indices)
       : TriangleStorage(std::move(positions), std::move(indices)),
-        btBvhTriangleMeshShape(&arrays, /*useQuantizedAabbCompression=*/true) {}
+        btBvhTriangleMeshShape(&arrays, /*useQuantizedAabbCompression=*/true),
+        rays_(*this) {
+    setUserPointer(&rays_);
+  }
+
+ private:
+  ray_index::RayIndex rays_;
 };
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
-#include <algorithm>
+#include <span>
 
 #include "platform/physics/quantized_tree.hpp"
+#include "platform/physics/ray_index.hpp"
 
 namespace ray_query {
 
@@ -23,68 +24,108 @@ inline constexpr btScalar EdgeShare = btScalar(1e-3);
 // Distance, in world units, added for float rounding at track sizes.
 inline constexpr btScalar Rounding = btScalar(0.01);
 
+// The tests Bullet's walk of a quantized tree along a segment makes of each node
+// (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay), and a skip of boxes past the nearest
+// hit.
+class NodeTest {
+ public:
+  // Sets up the segment from `from` to `to` in the tree's space; `index`, when not null, is the
+  // tree's mesh's, with its boxes unpacked.
+  NodeTest(btQuantizedBvh& bvh, const ray_index::RayIndex* index, const btVector3& from,
+           const btVector3& to)
+      : bvh_(bvh), index_(index), from_(from), ray_(from, to) {
+    btVector3 queryMin = from, queryMax = from;
+    queryMin.setMin(to);
+    queryMax.setMax(to);
+    bvh.quantizeWithClamp(quantizedMin_, queryMin, 0);
+    bvh.quantizeWithClamp(quantizedMax_, queryMax, 1);
+  }
+
+  // Whether the walk goes into `node` (for a leaf: hands its triangle over). `nearest` is the
+  // fraction of the nearest hit so far: past it, a box the ray cannot come near before that hit
+  // fails, as a box that could hold only farther hits.
+  bool meets(const btQuantizedBvhNode& node, int at, btScalar nearest) const {
+    if (!testQuantizedAabbAgainstQuantizedAabb(quantizedMin_, quantizedMax_,
+                                               node.m_quantizedAabbMin, node.m_quantizedAabbMax))
+      return false;
+    btVector3 unpacked[2];
+    const btVector3* bounds = unpacked;
+    if (index_) {
+      bounds = index_->bounds(at);
+    } else {
+      unpacked[0] = bvh_.unQuantize(node.m_quantizedAabbMin);
+      unpacked[1] = bvh_.unQuantize(node.m_quantizedAabbMax);
+    }
+    btScalar enter = 1;
+    if (!(nearest < 1))
+      return btRayAabb2(from_, ray_.inverse, ray_.sign, bounds, enter, 0, ray_.length);
+    // Does the ray come near the box (grown by what a hit on one of its triangles may stray
+    // outside it; the sum of the sides bounds the diagonal) before that hit? Most boxes below
+    // a ground ray's hit fail here.
+    const btVector3 size = bounds[1] - bounds[0];
+    const btScalar stray = (size.x() + size.y() + size.z()) * EdgeShare + Rounding;
+    const btVector3 grow(stray, stray, stray);
+    const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
+    if (!btRayAabb2(from_, ray_.inverse, ray_.sign, grown, enter, 0, nearest * ray_.length + stray))
+      return false;
+    // Bullet's own test decides for a leaf. A box that passes it lies inside its ancestors'
+    // boxes, which pass it too, so inner boxes need only the test above.
+    return !node.isLeafNode() ||
+           btRayAabb2(from_, ray_.inverse, ray_.sign, bounds, enter, 0, ray_.length);
+  }
+
+ private:
+  btQuantizedBvh& bvh_;
+  const ray_index::RayIndex* index_;
+  btVector3 from_;
+  quantized_tree::Ray ray_;
+  unsigned short quantizedMin_[3], quantizedMax_[3];
+};
+
 // Bullet's stackless walk of a quantized tree along the ray from `from` to `to`
 // (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay), calling visit(part, triangle) for each
 // leaf the ray meets. `nearest` is the fraction of the nearest hit so far, which `visit` may
 // lower: boxes the ray cannot come near before it are skipped.
 template <class Visit>
-void walkTree(btQuantizedBvh& bvh, const btVector3& from, const btVector3& to,
-              const btScalar& nearest, Visit&& visit) {
+void walkTree(btQuantizedBvh& bvh, const ray_index::RayIndex* index, const btVector3& from,
+              const btVector3& to, const btScalar& nearest, Visit&& visit) {
   if (bvh.getQuantizedNodeArray().size() == 0) return;
   const btQuantizedBvhNode* node = &bvh.getQuantizedNodeArray()[0];
   // The root's escape index is the number of nodes in the tree.
   const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
-
-  const quantized_tree::Ray ray(from, to);
-  const btVector3& direction = ray.inverse;
-  const unsigned* sign = ray.sign;
-  const btScalar length = ray.length;
-
-  btVector3 queryMin = from, queryMax = from;
-  queryMin.setMin(to);
-  queryMax.setMax(to);
-  unsigned short quantizedMin[3], quantizedMax[3];
-  bvh.quantizeWithClamp(quantizedMin, queryMin, 0);
-  bvh.quantizeWithClamp(quantizedMax, queryMax, 1);
-
-  for (int index = 0; index < end;) {
+  const NodeTest test(bvh, index, from, to);
+  for (int at = 0; at < end;) {
     const bool leaf = node->isLeafNode();
-    unsigned overlap = 0;
-    if (testQuantizedAabbAgainstQuantizedAabb(quantizedMin, quantizedMax, node->m_quantizedAabbMin,
-                                              node->m_quantizedAabbMax)) {
-      const btVector3 bounds[2] = {bvh.unQuantize(node->m_quantizedAabbMin),
-                                   bvh.unQuantize(node->m_quantizedAabbMax)};
-      btScalar enter = 1;
-      if (nearest < 1) {
-        // Past the nearest hit: does the ray come near the box (grown by what a hit on one of
-        // its triangles may stray outside it; the sum of the sides bounds the diagonal) before
-        // that hit? Most boxes below a ground ray's hit fail here.
-        const btVector3 size = bounds[1] - bounds[0];
-        const btScalar stray = (size.x() + size.y() + size.z()) * EdgeShare + Rounding;
-        const btVector3 grow(stray, stray, stray);
-        const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
-        overlap = btRayAabb2(from, direction, sign, grown, enter, 0, nearest * length + stray);
-        // Bullet's own test decides for a leaf. A box that passes it lies inside its
-        // ancestors' boxes, which pass it too, so inner boxes need only the test above.
-        if (overlap && leaf) overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, length);
-      } else {
-        overlap = btRayAabb2(from, direction, sign, bounds, enter, 0, length);
-      }
-    }
+    const bool overlap = test.meets(*node, at, nearest);
     if (leaf && overlap) visit(node->getPartId(), node->getTriangleIndex());
     if (overlap || leaf) {
       ++node;
-      ++index;
+      ++at;
     } else {
       const int escape = node->getEscapeIndex();
       node += escape;
-      index += escape;
+      at += escape;
     }
   }
 }
 
+// What walkTree does for a segment straight up or down, from the leaves of its column alone:
+// a leaf whose box the segment passes lies inside every ancestor's box, which the segment
+// passes too, so the walk reaches exactly the leaves that pass, in tree order.
+template <class Visit>
+void walkColumn(btQuantizedBvh& bvh, const ray_index::RayIndex& index, const btVector3& from,
+                const btVector3& to, const btScalar& nearest, Visit&& visit) {
+  const NodeTest test(bvh, &index, from, to);
+  const btQuantizedBvhNode* nodes = &bvh.getQuantizedNodeArray()[0];
+  for (int at : index.columnAt(from.x(), from.z()))
+    if (test.meets(nodes[at], at, nearest))
+      visit(nodes[at].getPartId(), nodes[at].getTriangleIndex());
+}
+
 // Bullet's ray test of one triangle mesh (what btCollisionWorld::rayTestSingle does for it),
-// with the tree walked by walkTree.
+// with the tree walked by walkTree. Where the mesh's user pointer is a ray_index::RayIndex built
+// from it, the walk reads boxes and corners from the index, and a ray straight up or down walks
+// its column instead.
 inline void rayTestMesh(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                         btBvhTriangleMeshShape& mesh, btCollisionWorld::RayResultCallback& result) {
   struct Bridge : btTriangleRaycastCallback {
@@ -109,12 +150,23 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
   triangles.m_hitFraction = result.m_closestHitFraction;
 
   const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
-  walkTree(*mesh.getOptimizedBvh(), fromLocal, toLocal, triangles.m_hitFraction,
-           [&](int part, int index) {
-             btVector3 triangle[3];
-             quantized_tree::readTriangle(arrays, part, index, triangle);
-             triangles.processTriangle(triangle, part, index);
-           });
+  const auto* index = static_cast<const ray_index::RayIndex*>(mesh.getUserPointer());
+  if (index && index->empty()) index = nullptr;
+  auto visit = [&](int part, int triangle) {
+    if (const btVector3* kept = index ? index->corners(part, triangle) : nullptr) {
+      // processTriangle takes its corners by pointer to non-const but only reads them.
+      triangles.processTriangle(const_cast<btVector3*>(kept), part, triangle);
+      return;
+    }
+    btVector3 corners[3];
+    quantized_tree::readTriangle(arrays, part, triangle, corners);
+    triangles.processTriangle(corners, part, triangle);
+  };
+  btQuantizedBvh& bvh = *mesh.getOptimizedBvh();
+  if (index && index->vertical(fromLocal, toLocal))
+    walkColumn(bvh, *index, fromLocal, toLocal, triangles.m_hitFraction, visit);
+  else
+    walkTree(bvh, index, fromLocal, toLocal, triangles.m_hitFraction, visit);
 }
 
 // Walks the broadphase along the ray as btCollisionWorld::rayTest does, in the same order.

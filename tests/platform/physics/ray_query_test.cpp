@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "platform/physics/ray_index.hpp"
 #include "tests/platform/physics/track_world.hpp"
 
 namespace {
@@ -41,24 +43,42 @@ struct RecordingCallback : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
-TEST(RayQuery, ReportsExactlyWhatBulletsRayTestReportsOnATrack) {
+// Each test runs once on the bare mesh and once with its ray index, which the walk reads boxes
+// and corners from and which answers rays straight down by column.
+class RayQuery : public testing::TestWithParam<bool> {
+ protected:
+  static void index(btBvhTriangleMeshShape& mesh, std::unique_ptr<ray_index::RayIndex>& kept) {
+    if (!GetParam()) return;
+    kept = std::make_unique<ray_index::RayIndex>(mesh);
+    mesh.setUserPointer(kept.get());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BareAndIndexed, RayQuery, testing::Bool());
+
+TEST_P(RayQuery, ReportsExactlyWhatBulletsRayTestReportsOnATrack) {
   TrackWorld track;
+  std::unique_ptr<ray_index::RayIndex> kept;
+  index(track.mesh(), kept);
   std::mt19937 random(7151);
   auto uniform = [&](float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(random);
   };
   int raysThatHit = 0, raysWithSeveralHits = 0;
-  constexpr int Rays = 3000;
+  constexpr int Rays = 4000;
   for (int i = 0; i < Rays; ++i) {
     SCOPED_TRACE(i);
-    // The game's rays: ground rays straight down (some very long), probes along the road at car
-    // height, and rays across the ring that pass both sides.
+    // The game's rays: ground rays straight down (some very long) and almost so, probes along
+    // the road at car height, and rays across the ring that pass both sides.
     const btVector3 from = track.road(uniform(0, TrackWorld::Segments),
                                       uniform(-2, TrackWorld::Width + 2), uniform(-0.5f, 3));
     btVector3 to;
-    switch (i % 3) {
+    switch (i % 4) {
       case 0:
         to = from + btVector3(uniform(-0.1f, 0.1f), -uniform(1, 500), uniform(-0.1f, 0.1f));
+        break;
+      case 3:
+        to = from - btVector3(0, uniform(0.5f, 500), 0);
         break;
       case 1: {
         const float heading = uniform(0, 2 * SIMD_PI);
@@ -89,7 +109,7 @@ TEST(RayQuery, ReportsExactlyWhatBulletsRayTestReportsOnATrack) {
   EXPECT_GT(raysWithSeveralHits, Rays / 20);
 }
 
-TEST(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
+TEST_P(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
   // A flat floor of unit squares, each two triangles: a ray through a shared edge or corner
   // hits several triangles at exactly the same fraction, and Bullet's nearest-hit callback keeps
   // the first its tree walk meets, so a walk that visits them in another order, or skips one
@@ -103,6 +123,8 @@ TEST(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
       triangles.addTriangle(a, d, c);
     }
   btBvhTriangleMeshShape mesh(&triangles, true);
+  std::unique_ptr<ray_index::RayIndex> kept;
+  index(mesh, kept);
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher(&configuration);
   btDbvtBroadphase broadphase;
@@ -111,8 +133,9 @@ TEST(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
   floor.setCollisionShape(&mesh);
   world.addCollisionObject(&floor);
   int tied = 0;
-  for (int i = 0; i <= 4 * Squares; ++i) {
-    for (int j = 0; j <= 4 * Squares; j += 3) {
+  // Quarter-square points, from a square beyond one edge of the floor to one beyond the other.
+  for (int i = -4; i <= 4 * Squares + 4; ++i) {
+    for (int j = -4; j <= 4 * Squares + 4; j += 3) {
       SCOPED_TRACE(testing::Message() << i << ", " << j);
       // Straight down, and slanting across several squares, through quarter-square points.
       const btVector3 through(i * 0.25f, 0, j * 0.25f);

@@ -43,6 +43,8 @@ class TrackWorld {
   }
 
   btCollisionWorld& world() { return world_; }
+  // The road and walls.
+  btBvhTriangleMeshShape& mesh() { return *mesh_; }
 
  private:
   static btVector3 at(float s, float across, float up) {

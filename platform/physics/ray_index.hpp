@@ -1,0 +1,157 @@
+#pragma once
+// What the ray queries keep of one triangle mesh so that a ray costs less than Bullet's walk of
+// its quantized tree, while meeting the same boxes and triangles, bit for bit:
+// - every node's box, unpacked once as Bullet unpacks it on each visit (six divisions a node);
+// - every triangle's corners, read once as Bullet reads them through the mesh's arrays;
+// - the leaves sorted into columns: a grid over the mesh's x and z, and for each cell the leaves
+//   whose boxes reach into it, in tree order. A ray straight up or down in the mesh's space can
+//   pass a leaf's box only if the box holds the ray's x and z, so the leaves of its one cell,
+//   tested as Bullet tests leaves, are the ones Bullet's walk of the whole tree would reach, met
+//   in the same order, without the walk. The vehicles' ground and shadow rays are all of this
+//   kind.
+// Header-only: the mesh collider builds one per mesh, and the ray queries and their tests use it.
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+#include "platform/physics/quantized_tree.hpp"
+
+namespace ray_index {
+
+class RayIndex {
+ public:
+  // Unpacks and sorts `mesh`'s quantized tree (keeps nothing when it has none).
+  explicit RayIndex(btBvhTriangleMeshShape& mesh) {
+    btOptimizedBvh* bvh = mesh.getOptimizedBvh();
+    if (!bvh || !bvh->isQuantized()) return;
+    const auto& nodes = bvh->getQuantizedNodeArray();
+    if (nodes.size() == 0) return;
+    bounds_.reserve(2 * static_cast<size_t>(nodes.size()));
+    for (int i = 0; i < nodes.size(); ++i) {
+      bounds_.push_back(bvh->unQuantize(nodes[i].m_quantizedAabbMin));
+      bounds_.push_back(bvh->unQuantize(nodes[i].m_quantizedAabbMax));
+    }
+    const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
+    // One part is all our meshes have; others read their triangles from the arrays.
+    if (arrays.getNumSubParts() == 1) {
+      int triangles = 0;
+      for (int i = 0; i < nodes.size(); ++i)
+        if (nodes[i].isLeafNode() && nodes[i].getPartId() == 0)
+          triangles = std::max(triangles, nodes[i].getTriangleIndex() + 1);
+      corners_.resize(3 * static_cast<size_t>(triangles));
+      for (int i = 0; i < nodes.size(); ++i)
+        if (nodes[i].isLeafNode() && nodes[i].getPartId() == 0)
+          quantized_tree::readTriangle(
+              arrays, 0, nodes[i].getTriangleIndex(),
+              &corners_[3 * static_cast<size_t>(nodes[i].getTriangleIndex())]);
+    }
+    sortIntoColumns(nodes);
+  }
+
+  // True when nothing was kept (the mesh has no quantized tree).
+  bool empty() const { return bounds_.empty(); }
+
+  // The low and high corners of node `node`'s box, as btQuantizedBvh::unQuantize gives them.
+  const btVector3* bounds(int node) const { return &bounds_[2 * static_cast<size_t>(node)]; }
+
+  // Triangle `triangle`'s corners in part `part`, as quantized_tree::readTriangle reads them;
+  // null for a triangle not kept.
+  const btVector3* corners(int part, int triangle) const {
+    if (part != 0 || static_cast<size_t>(triangle) >= corners_.size() / 3) return nullptr;
+    return &corners_[3 * static_cast<size_t>(triangle)];
+  }
+
+  // True when the segment from `from` to `to` (mesh space) runs straight up or down, at a place
+  // the grid can name: columnAt then holds every leaf Bullet's walk along it could reach.
+  bool vertical(const btVector3& from, const btVector3& to) const {
+    return !first_.empty() && from.x() == to.x() && from.z() == to.z() && std::isfinite(from.x()) &&
+           std::isfinite(from.z());
+  }
+
+  // Tree indices, ascending, of the leaves whose boxes may hold the vertical line at mesh-space
+  // `x`, `z` (finite); leaves that do not hold it may be among them.
+  std::span<const int> columnAt(btScalar x, btScalar z) const {
+    const size_t c = cellAt(columnX(x), columnZ(z));
+    return {leaves_.data() + first_[c], leaves_.data() + first_[c + 1]};
+  }
+
+  // Bytes held.
+  size_t bytes() const {
+    return (bounds_.capacity() + corners_.capacity()) * sizeof(btVector3) +
+           (first_.capacity() + leaves_.capacity()) * sizeof(int);
+  }
+
+ private:
+  // Cells are no smaller than this (world units); a grid has about MaxCells of them at most, and
+  // no more than MaxCellsAcross along a side. A few more leaves per cell cost less than a large,
+  // mostly empty grid.
+  static constexpr btScalar MinCell = 2;
+  static constexpr btScalar MaxCells = 65536;
+  static constexpr btScalar MaxCellsAcross = 4096;
+
+  void sortIntoColumns(const btAlignedObjectArray<btQuantizedBvhNode>& nodes) {
+    // The root's box holds every leaf's.
+    const btVector3 lo = bounds_[0], hi = bounds_[1];
+    const btScalar sizeX = hi.x() - lo.x(), sizeZ = hi.z() - lo.z();
+    cell_ = std::max({MinCell, std::sqrt(sizeX * sizeZ / MaxCells), sizeX / MaxCellsAcross,
+                      sizeZ / MaxCellsAcross});
+    originX_ = lo.x();
+    originZ_ = lo.z();
+    countX_ = std::max(1, static_cast<int>(std::ceil(sizeX / cell_)));
+    countZ_ = std::max(1, static_cast<int>(std::ceil(sizeZ / cell_)));
+    // A box misses the ray only by more than rounding at these coordinates; the cell of a ray
+    // is found with a little rounding too, so boxes reach this much further into the grid.
+    const btScalar largest =
+        std::max({std::fabs(lo.x()), std::fabs(lo.z()), std::fabs(hi.x()), std::fabs(hi.z())});
+    const btScalar margin = btScalar(0.01) + largest * btScalar(1e-6);
+
+    struct Span {
+      int x0, x1, z0, z1;
+    };
+    auto cellsOf = [&](int node) {
+      const btVector3* b = bounds(node);
+      return Span{columnX(b[0].x() - margin), columnX(b[1].x() + margin),
+                  columnZ(b[0].z() - margin), columnZ(b[1].z() + margin)};
+    };
+    // Two passes: count each cell's leaves, then place them, in tree order.
+    first_.assign(static_cast<size_t>(countX_) * countZ_ + 1, 0);
+    for (int node = 0; node < nodes.size(); ++node) {
+      if (!nodes[node].isLeafNode()) continue;
+      const Span s = cellsOf(node);
+      for (int z = s.z0; z <= s.z1; ++z)
+        for (int x = s.x0; x <= s.x1; ++x) ++first_[cellAt(x, z) + 1];
+    }
+    for (size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
+    leaves_.resize(first_.back());
+    std::vector<int> next(first_.begin(), first_.end() - 1);
+    for (int node = 0; node < nodes.size(); ++node) {
+      if (!nodes[node].isLeafNode()) continue;
+      const Span s = cellsOf(node);
+      for (int z = s.z0; z <= s.z1; ++z)
+        for (int x = s.x0; x <= s.x1; ++x) leaves_[next[cellAt(x, z)]++] = node;
+    }
+  }
+
+  int columnX(btScalar x) const { return clampedCell((x - originX_) / cell_, countX_); }
+  int columnZ(btScalar z) const { return clampedCell((z - originZ_) / cell_, countZ_); }
+  static int clampedCell(btScalar t, int count) {
+    // Past the grid's edge, the edge's cell: no box reaches further out than the root's.
+    if (!(t >= 0)) return 0;
+    if (t >= static_cast<btScalar>(count)) return count - 1;
+    return std::min(static_cast<int>(t), count - 1);
+  }
+  size_t cellAt(int x, int z) const { return static_cast<size_t>(z) * countX_ + x; }
+
+  std::vector<btVector3> bounds_;   // Per node, its low and high corners.
+  std::vector<btVector3> corners_;  // Per triangle of part 0, its three corners.
+  btScalar cell_ = MinCell, originX_ = 0, originZ_ = 0;
+  int countX_ = 0, countZ_ = 0;
+  std::vector<int> first_;   // Per cell, where its leaves start in leaves_; one more at the end.
+  std::vector<int> leaves_;  // Node indices, cell after cell.
+};
+
+}  // namespace ray_index
