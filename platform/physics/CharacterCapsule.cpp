@@ -375,7 +375,8 @@ class CharacterCapsule::Mover {
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    physics_.world().getBroadphase()->aabbTest(lo - r, hi + r, candidates);
+    cache_.near().aabbTest(*physics_.world().getBroadphase(), lo - r, hi + r, candidates,
+                           widening);
     return callback.result;
   }
 

@@ -267,8 +267,11 @@ inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& sh
   shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1, boundsMin,
                               boundsMax);
   SweepCandidates candidates(shape, a, b, result, cache, widening);
-  const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates, boundsMin,
-                                                                boundsMax);
+  btBroadphaseInterface& broadphase = *const_cast<btCollisionWorld&>(world).getBroadphase();
+  if (cache)
+    cache->near().rayTest(broadphase, from, to, candidates, boundsMin, boundsMax, widening);
+  else
+    broadphase.rayTest(from, to, candidates, boundsMin, boundsMax);
 }
 
 // Distance, in world units, by which the capsule must stay beyond the asked distance from every
@@ -370,7 +373,11 @@ inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& caps
   btVector3 boundsMin, boundsMax;
   shape.getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
   ClearanceCandidates candidates(capsule, shape, filter, distance, cache, widening);
-  const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(boundsMin, boundsMax, candidates);
+  btBroadphaseInterface& broadphase = *const_cast<btCollisionWorld&>(world).getBroadphase();
+  if (cache)
+    cache->near().aabbTest(broadphase, boundsMin, boundsMax, candidates, widening);
+  else
+    broadphase.aabbTest(boundsMin, boundsMax, candidates);
   return candidates.clear;
 }
 

@@ -6,11 +6,15 @@
 // cover the rest of the move and keeps the leaves it meets, in tree order, with their
 // triangles. A later query whose quantized box lies inside the kept one tests only those
 // leaves, with Bullet's own quantized test: a leaf Bullet's walk reaches meets the query, so it
-// was kept, and the kept ones go by in the order Bullet's walk visits them. Header-only: the
-// character capsule and its tests use it.
+// was kept, and the kept ones go by in the order Bullet's walk visits them. The objects near the
+// move are kept the same way from one walk of the broadphase's trees. Header-only: the character
+// capsule and its tests use it.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/physics/quantized_tree.hpp"
@@ -145,9 +149,109 @@ class MeshCache {
   std::vector<Leaf> leaves_;
 };
 
-// The kept leaves of every mesh one move has asked about.
+// The broadphase's objects near one move. The first query walks the broadphase's trees (as
+// btDbvt::collideTV does) with its box widened to cover the rest of the move, keeping the leaves
+// it meets in the order it meets them; Bullet's ray walk (btDbvt::rayTestInternal) goes through
+// the trees in that same order. A later query that fits inside the kept box tests only the kept
+// leaves, with Bullet's own test of a leaf: a tree's boxes hold their children's, so a leaf
+// Bullet's walk reaches passes the test, and one that passes is reached. The trees must not
+// change between the walk and the queries (a move changes them only when it is over).
+class NearObjects {
+ public:
+  // Hands `callback` each object broadphase.aabbTest(lo, hi, callback) would, in the same order.
+  void aabbTest(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
+                btBroadphaseAabbCallback& callback, const Widening& widening) {
+    auto* trees = dynamic_cast<btDbvtBroadphase*>(&broadphase);
+    if (!trees) {
+      broadphase.aabbTest(lo, hi, callback);
+      return;
+    }
+    if (!covers(lo, hi)) walk(*trees, lo - widening.below, hi + widening.above);
+    const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvtNode* leaf : leaves_)
+      if (Intersect(leaf->volume, volume))
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+  }
+
+  // Hands `callback` each object broadphase.rayTest(from, to, callback, boxMin, boxMax) would,
+  // in the same order, with the ray as the callback has set it up.
+  void rayTest(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+               btBroadphaseRayCallback& callback, const btVector3& boxMin,
+               const btVector3& boxMax, const Widening& widening) {
+    auto* trees = dynamic_cast<btDbvtBroadphase*>(&broadphase);
+    if (!trees) {
+      broadphase.rayTest(from, to, callback, boxMin, boxMax);
+      return;
+    }
+    // A leaf the ray meets lies within rounding of the box the moving box sweeps.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo += boxMin;
+    hi += boxMax;
+    const btScalar largest = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()),
+                                       std::fabs(hi.x()), std::fabs(hi.y()), std::fabs(hi.z())});
+    const btScalar rounding = btScalar(0.01) + largest * btScalar(1e-6);
+    const btVector3 margin(rounding, rounding, rounding);
+    lo -= margin;
+    hi += margin;
+    if (!covers(lo, hi)) walk(*trees, lo - widening.below, hi + widening.above);
+    for (const btDbvtNode* leaf : leaves_) {
+      const btVector3 bounds[2] = {leaf->volume.Mins() - boxMax, leaf->volume.Maxs() - boxMin};
+      btScalar enter = 1;
+      if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, enter, 0,
+                     callback.m_lambda_max))
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+  }
+
+  // Forgets the kept objects (keeping the storage).
+  void clear() {
+    walked_ = false;
+    leaves_.clear();
+  }
+
+ private:
+  bool covers(const btVector3& lo, const btVector3& hi) const {
+    return walked_ && lo.x() >= keptMin_.x() && lo.y() >= keptMin_.y() && lo.z() >= keptMin_.z() &&
+           hi.x() <= keptMax_.x() && hi.y() <= keptMax_.y() && hi.z() <= keptMax_.z();
+  }
+
+  void walk(btDbvtBroadphase& trees, const btVector3& lo, const btVector3& hi) {
+    keptMin_ = lo;
+    keptMax_ = hi;
+    walked_ = true;
+    leaves_.clear();
+    const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : trees.m_sets) {
+      if (!tree.m_root) continue;
+      stack_.assign(1, tree.m_root);
+      while (!stack_.empty()) {
+        const btDbvtNode* node = stack_.back();
+        stack_.pop_back();
+        if (!Intersect(node->volume, volume)) continue;
+        if (node->isinternal()) {
+          stack_.push_back(node->childs[0]);
+          stack_.push_back(node->childs[1]);
+        } else {
+          leaves_.push_back(node);
+        }
+      }
+    }
+  }
+
+  bool walked_ = false;
+  btVector3 keptMin_{0, 0, 0}, keptMax_{0, 0, 0};
+  std::vector<const btDbvtNode*> leaves_;
+  std::vector<const btDbvtNode*> stack_;
+};
+
+// The kept leaves of every mesh one move has asked about, and the objects near it.
 class MoveCache {
  public:
+  // The objects near the move.
+  NearObjects& near() { return near_; }
+
   // As MeshCache::processAllTriangles for the mesh of `object`, or Bullet's own walk for a mesh
   // whose tree is not quantized.
   void processAllTriangles(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh,
@@ -172,8 +276,11 @@ class MoveCache {
                                                                   boxMax);
   }
 
-  // Forgets every mesh, for the next move (keeping the storage).
-  void clear() { used_ = 0; }
+  // Forgets every mesh and object, for the next move (keeping the storage).
+  void clear() {
+    used_ = 0;
+    near_.clear();
+  }
 
  private:
   // The kept leaves of the mesh of `object`; none for a tree that is not quantized.
@@ -197,6 +304,7 @@ class MoveCache {
   };
   std::vector<Entry> entries_;
   int used_ = 0;
+  NearObjects near_;
 };
 
 }  // namespace mesh_candidates
