@@ -375,8 +375,7 @@ class CharacterCapsule::Mover {
     btVector3 lo = from, hi = from;
     lo.setMin(to);
     hi.setMax(to);
-    cache_.near().aabbTest(*physics_.world().getBroadphase(), lo - r, hi + r, candidates,
-                           widening);
+    cache_.near().aabbTest(*physics_.world().getBroadphase(), lo - r, hi + r, candidates, widening);
     return callback.result;
   }
 

@@ -176,8 +176,8 @@ class NearObjects {
   // Hands `callback` each object broadphase.rayTest(from, to, callback, boxMin, boxMax) would,
   // in the same order, with the ray as the callback has set it up.
   void rayTest(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
-               btBroadphaseRayCallback& callback, const btVector3& boxMin,
-               const btVector3& boxMax, const Widening& widening) {
+               btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
+               const Widening& widening) {
     auto* trees = dynamic_cast<btDbvtBroadphase*>(&broadphase);
     if (!trees) {
       broadphase.rayTest(from, to, callback, boxMin, boxMax);

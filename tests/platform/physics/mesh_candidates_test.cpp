@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,4 +132,108 @@ TEST(MeshCandidates, BoxQueriesAndCastsGetExactlyBulletsTrianglesInBulletsOrderO
     // The comparison means something only if plenty of the queries meet triangles.
     EXPECT_GT(found, 400);
   }
+}
+
+namespace {
+
+// Every object a broadphase query hands over, in order.
+struct ObjectRecorder : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    seen.push_back(proxy);
+    return true;
+  }
+  std::vector<const btBroadphaseProxy*> seen;
+};
+
+// The same for a ray walk, set up as the capsule's sweep sets it up.
+struct RayObjectRecorder : btBroadphaseRayCallback {
+  RayObjectRecorder(const btVector3& from, const btVector3& to) {
+    const btVector3 d = to - from;
+    const btVector3 direction = d.fuzzyZero() ? btVector3(0, 0, 0) : d.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] =
+          direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = direction.dot(d);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    seen.push_back(proxy);
+    return true;
+  }
+  std::vector<const btBroadphaseProxy*> seen;
+};
+
+}  // namespace
+
+TEST(MeshCandidates, NearObjectsGetExactlyTheBroadphasesObjectsInItsOrder) {
+  // A few hundred boxes of many sizes packed into a small yard (so the broadphase's trees are
+  // deep and their boxes overlap), some of them moved between moves (so the trees change).
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  std::mt19937 random(29);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  auto somewhere = [&] { return btVector3(uniform(-20, 20), uniform(-3, 3), uniform(-20, 20)); };
+  for (int i = 0; i < 300; ++i) {
+    shapes.push_back(std::make_unique<btBoxShape>(
+        btVector3(uniform(0.1f, 3), uniform(0.1f, 2), uniform(0.1f, 3))));
+    objects.push_back(std::make_unique<btCollisionObject>());
+    objects.back()->setCollisionShape(shapes.back().get());
+    objects.back()->getWorldTransform().setOrigin(somewhere());
+    world.addCollisionObject(objects.back().get());
+  }
+  mesh_candidates::NearObjects near;
+  int found = 0, several = 0;
+  for (int move = 0; move < 300; ++move) {
+    for (int i = 0; i < 10; ++i) {
+      btCollisionObject& o = *objects[std::uniform_int_distribution<int>(0, 299)(random)];
+      o.getWorldTransform().setOrigin(o.getWorldTransform().getOrigin() +
+                                      btVector3(uniform(-2, 2), 0, uniform(-2, 2)));
+      world.updateSingleAabb(&o);
+    }
+    near.clear();
+    mesh_candidates::Widening widening;
+    for (int i = 0; i < 3; ++i) {
+      widening.below[i] = uniform(0, 1.5f);
+      widening.above[i] = uniform(0, 1.5f);
+    }
+    btVector3 centre = somewhere();
+    for (int q = 0; q < 8; ++q) {
+      SCOPED_TRACE("move " + std::to_string(move) + " query " + std::to_string(q));
+      const btVector3 half(uniform(0.3f, 1.5f), uniform(0.3f, 2), uniform(0.3f, 1.5f));
+      std::vector<const btBroadphaseProxy*> bullet, ours;
+      if (q % 2 == 0) {
+        ObjectRecorder b, o;
+        broadphase.aabbTest(centre - half, centre + half, b);
+        near.aabbTest(broadphase, centre - half, centre + half, o, widening);
+        bullet = b.seen;
+        ours = o.seen;
+      } else {
+        const float length = uniform(0, 1.5f), heading = uniform(0, 2 * SIMD_PI);
+        const btVector3 to =
+            centre + btVector3(std::cos(heading) * length, uniform(-0.5f, 0.5f) * length,
+                               std::sin(heading) * length);
+        RayObjectRecorder b(centre, to), o(centre, to);
+        broadphase.rayTest(centre, to, b, -half, half);
+        near.rayTest(broadphase, centre, to, o, -half, half, widening);
+        bullet = b.seen;
+        ours = o.seen;
+      }
+      EXPECT_EQ(bullet, ours);
+      if (!bullet.empty()) ++found;
+      if (bullet.size() > 2) ++several;
+      centre += btVector3(uniform(-0.8f, 0.8f), uniform(-0.4f, 0.4f), uniform(-0.8f, 0.8f));
+    }
+  }
+  // The comparison means something only if many queries meet objects, and several at once (so
+  // that their order can go wrong).
+  EXPECT_GT(found, 1000);
+  EXPECT_GT(several, 300);
+  for (auto& o : objects) world.removeCollisionObject(o.get());
 }
