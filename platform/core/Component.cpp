@@ -19,7 +19,11 @@ void Component::startRoutine(Routine r) {
   if (r.done() || destroyed_) return;
   // A routine runs at once up to its first wait, as a direct call would.
   r.resume();
-  if (!r.done()) routines_.push_back(std::move(r));
+  if (r.done()) return;
+  routines_.push_back(std::move(r));
+  Engine& e = engine();
+  ++e.routinesStarted_;
+  e.routinesHeld_ = true;
 }
 
 void Component::stopAllRoutines() {

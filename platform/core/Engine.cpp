@@ -234,9 +234,16 @@ void Engine::forgetComponent(Component* c) {
 }
 
 void Engine::resumeRoutines() {
+  if (!routinesHeld_) return;
+  const uint64_t startedBefore = routinesStarted_;
+  size_t holders = 0;  // Components still holding routines after their turn.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (!c || c->destroyed_ || c->routines_.empty() || !c->sceneObject().activeInTree()) continue;
+    if (!c || c->destroyed_ || c->routines_.empty()) continue;
+    if (!c->sceneObject().activeInTree()) {
+      ++holders;
+      continue;
+    }
     c->resuming_ = true;
     for (size_t r = 0; r < c->routines_.size() && !c->stopRequested_; ++r) {
       RoutineWait& w = c->routines_[r].wait();
@@ -264,7 +271,10 @@ void Engine::resumeRoutines() {
     } else {
       std::erase_if(c->routines_, [](const Routine& r) { return r.done(); });
     }
+    if (!c->routines_.empty()) ++holders;
   }
+  // A routine started during the pass may sit on a component already passed.
+  routinesHeld_ = holders > 0 || routinesStarted_ != startedBefore;
 }
 
 void Engine::setGuiDepth(int depth) {

@@ -29,6 +29,7 @@
 //      scenes are gone and again once the new one is in.
 // Outside of a frame, destroyNow() destroys as in 10 and flushSceneLoads() loads as in 11.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -251,6 +252,7 @@ class Engine {
     bool known = false;
     void* module = nullptr;  // The M* found, or null.
   };
+  friend class Component;
   void runStarts();
   void refreshStepLists();
   void forgetComponent(Component* c);
@@ -277,6 +279,10 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  // Routines started so far, and whether any component may still hold one: the routine pass
+  // visits every component, and most frames of a race have no routine anywhere.
+  uint64_t routinesStarted_ = 0;
+  bool routinesHeld_ = false;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   mutable std::vector<ModuleLookup> moduleLookups_;
   std::vector<GuiEvent> guiEvents_;

@@ -488,3 +488,51 @@ TEST_F(EngineTest, StepsFollowComponentsThatComeAndGoDuringAFrameInAttachmentOrd
                                               "a.late", "c.late", "d.late", "a.layout", "c.layout",
                                               "d.layout", "a.repaint", "c.repaint", "d.repaint"}));
 }
+
+namespace {
+
+// Starts, when asked, a routine that waits a frame, then logs and, if told, starts one on
+// another component.
+class Relay : public Script {
+ public:
+  std::string label;
+  Relay* next = nullptr;
+  Routine waitAFrameThenPass() {
+    co_await waitFrame();
+    eventLog.push_back(label + ".resumed");
+    if (next) next->startRoutine(next->waitAFrameThenPass());
+  }
+};
+
+}  // namespace
+
+TEST_F(EngineTest, RoutinesResumeAfterFramesWithNoRoutineAnywhere) {
+  // The routine pass is passed over while no component holds a routine; a routine started
+  // later, from outside or by another routine on a component the pass has already gone by,
+  // must still resume.
+  auto add = [&](const std::string& label) -> Relay& {
+    auto r = std::make_unique<Relay>();
+    r->label = label;
+    return static_cast<Relay&>(engine.createObject(label).addComponent(std::move(r)));
+  };
+  Relay& a = add("a");
+  Relay& b = add("b");
+  b.next = &a;  // b's routine starts one on a, which comes first in the pass.
+  for (int i = 0; i < 5; ++i) engine.step(1.0f / 60);
+  take();
+  b.startRoutine(b.waitAFrameThenPass());
+  std::vector<std::string> resumed;
+  for (int i = 0; i < 6; ++i) {
+    engine.step(1.0f / 60);
+    for (const std::string& e : take())
+      if (e.ends_with(".resumed")) resumed.push_back(std::to_string(i) + ":" + e);
+  }
+  EXPECT_EQ(resumed, (std::vector<std::string>{"0:b.resumed", "1:a.resumed"}));
+  EXPECT_EQ(a.routineCount() + b.routineCount(), 0u);
+  // And again after the pass found nothing left.
+  a.startRoutine(a.waitAFrameThenPass());
+  engine.step(1.0f / 60);
+  engine.step(1.0f / 60);
+  auto log = take();
+  EXPECT_NE(std::find(log.begin(), log.end(), "a.resumed"), log.end());
+}
