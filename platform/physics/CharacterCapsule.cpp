@@ -12,6 +12,7 @@
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/capsule_sweep.hpp"
 #include "platform/physics/mesh_candidates.hpp"
+#include "platform/physics/mesh_index.hpp"
 #include "platform/physics/sphere_sweep.hpp"
 
 using bullet_convert::colliderOf;
@@ -131,16 +132,21 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 
 // The first touch of a sphere with the triangles of one mesh, in the mesh's own space.
 struct TriangleSweepCallback : btTriangleCallback {
+  // `index`, when not null, is the mesh's, with its triangles' shapes.
   TriangleSweepCallback(const btVector3& from, const btVector3& motion, btScalar radius,
-                        btScalar limit)
+                        btScalar limit, const mesh_index::MeshIndex* index)
       : best(limit),
         from_(from),
         motion_(motion),
         direction_(motion.normalized()),
-        radius_(radius) {}
+        radius_(radius),
+        index_(index) {}
 
-  void processTriangle(btVector3* t, int, int) override {
-    auto c = sphere_sweep::againstTriangle(from_, motion_, radius_, t[0], t[1], t[2], best);
+  void processTriangle(btVector3* t, int part, int triangle) override {
+    const sphere_sweep::TriangleShape* shape = index_ ? index_->shape(part, triangle) : nullptr;
+    auto c = shape ? sphere_sweep::againstTriangle(from_, motion_, radius_, t[0], t[1], t[2],
+                                                   *shape, best)
+                   : sphere_sweep::againstTriangle(from_, motion_, radius_, t[0], t[1], t[2], best);
     if (!c || c->normal.dot(direction_) > -AlongSurface) return;
     best = c->fraction;
     contact = *c;
@@ -154,6 +160,7 @@ struct TriangleSweepCallback : btTriangleCallback {
  private:
   btVector3 from_, motion_, direction_;
   btScalar radius_;
+  const mesh_index::MeshIndex* index_;
 };
 
 // Sweeps a sphere against every blocking collider whose bounds meet the swept box.
@@ -189,16 +196,17 @@ struct SphereSweepCandidates : btBroadphaseAabbCallback {
     const btTransform& place = object->getWorldTransform();
     const btVector3 localFrom = place.invXform(from_), localTo = place.invXform(to_);
     const btScalar r = sphere_.getRadius();
-    TriangleSweepCallback triangles(localFrom, localTo - localFrom, r,
-                                    result_.m_closestHitFraction);
+    const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
+    const auto* index = static_cast<const mesh_index::MeshIndex*>(mesh.getUserPointer());
+    TriangleSweepCallback triangles(localFrom, localTo - localFrom, r, result_.m_closestHitFraction,
+                                    index && !index->empty() ? index : nullptr);
     // Straight up or down the swept box is tight, so a box query finds the same triangles as a
     // box cast, with a cheaper test per tree node.
     btVector3 lo = localFrom, hi = localFrom;
     lo.setMin(localTo);
     hi.setMax(localTo);
     const btVector3 reach(r, r, r);
-    cache_.processAllTriangles(object, *static_cast<const btBvhTriangleMeshShape*>(shape),
-                               triangles, lo - reach, hi + reach, widening_);
+    cache_.processAllTriangles(object, mesh, triangles, lo - reach, hi + reach, widening_);
     if (triangles.hit) {
       btCollisionWorld::LocalConvexResult hit(object, nullptr,
                                               place.getBasis() * triangles.contact.normal,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/TypeRegistry.hpp"
-#include "platform/physics/ray_index.hpp"
+#include "platform/physics/mesh_index.hpp"
 
 namespace {
 
@@ -30,18 +30,19 @@ struct TriangleStorage {
   }
 };
 
-// Its user pointer is its ray index, which the ray queries read instead of walking the tree.
+// Its user pointer is its index, which the queries read instead of walking the tree and working
+// out again what it keeps.
 class OwnedTriangleMeshShape : private TriangleStorage, public btBvhTriangleMeshShape {
  public:
   OwnedTriangleMeshShape(std::vector<btScalar> positions, std::vector<int> indices)
       : TriangleStorage(std::move(positions), std::move(indices)),
         btBvhTriangleMeshShape(&arrays, /*useQuantizedAabbCompression=*/true),
-        rays_(*this) {
-    setUserPointer(&rays_);
+        index_(*this) {
+    setUserPointer(&index_);
   }
 
  private:
-  ray_index::RayIndex rays_;
+  mesh_index::MeshIndex index_;
 };
 
 }  // namespace

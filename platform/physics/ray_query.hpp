@@ -12,8 +12,8 @@
 
 #include <span>
 
+#include "platform/physics/mesh_index.hpp"
 #include "platform/physics/quantized_tree.hpp"
-#include "platform/physics/ray_index.hpp"
 
 namespace ray_query {
 
@@ -31,7 +31,7 @@ class NodeTest {
  public:
   // Sets up the segment from `from` to `to` in the tree's space; `index`, when not null, is the
   // tree's mesh's, with its boxes unpacked.
-  NodeTest(btQuantizedBvh& bvh, const ray_index::RayIndex* index, const btVector3& from,
+  NodeTest(btQuantizedBvh& bvh, const mesh_index::MeshIndex* index, const btVector3& from,
            const btVector3& to)
       : bvh_(bvh), index_(index), from_(from), ray_(from, to) {
     btVector3 queryMin = from, queryMax = from;
@@ -76,7 +76,7 @@ class NodeTest {
 
  private:
   btQuantizedBvh& bvh_;
-  const ray_index::RayIndex* index_;
+  const mesh_index::MeshIndex* index_;
   btVector3 from_;
   quantized_tree::Ray ray_;
   unsigned short quantizedMin_[3], quantizedMax_[3];
@@ -87,7 +87,7 @@ class NodeTest {
 // leaf the ray meets. `nearest` is the fraction of the nearest hit so far, which `visit` may
 // lower: boxes the ray cannot come near before it are skipped.
 template <class Visit>
-void walkTree(btQuantizedBvh& bvh, const ray_index::RayIndex* index, const btVector3& from,
+void walkTree(btQuantizedBvh& bvh, const mesh_index::MeshIndex* index, const btVector3& from,
               const btVector3& to, const btScalar& nearest, Visit&& visit) {
   if (bvh.getQuantizedNodeArray().size() == 0) return;
   const btQuantizedBvhNode* node = &bvh.getQuantizedNodeArray()[0];
@@ -113,7 +113,7 @@ void walkTree(btQuantizedBvh& bvh, const ray_index::RayIndex* index, const btVec
 // a leaf whose box the segment passes lies inside every ancestor's box, which the segment
 // passes too, so the walk reaches exactly the leaves that pass, in tree order.
 template <class Visit>
-void walkColumn(btQuantizedBvh& bvh, const ray_index::RayIndex& index, const btVector3& from,
+void walkColumn(btQuantizedBvh& bvh, const mesh_index::MeshIndex& index, const btVector3& from,
                 const btVector3& to, const btScalar& nearest, Visit&& visit) {
   const NodeTest test(bvh, &index, from, to);
   const btQuantizedBvhNode* nodes = &bvh.getQuantizedNodeArray()[0];
@@ -123,7 +123,7 @@ void walkColumn(btQuantizedBvh& bvh, const ray_index::RayIndex& index, const btV
 }
 
 // Bullet's ray test of one triangle mesh (what btCollisionWorld::rayTestSingle does for it),
-// with the tree walked by walkTree. Where the mesh's user pointer is a ray_index::RayIndex built
+// with the tree walked by walkTree. Where the mesh's user pointer is a mesh_index::MeshIndex built
 // from it, the walk reads boxes and corners from the index, and a ray straight up or down walks
 // its column instead.
 inline void rayTestMesh(const btVector3& from, const btVector3& to, const btCollisionObject& object,
@@ -150,7 +150,7 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
   triangles.m_hitFraction = result.m_closestHitFraction;
 
   const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
-  const auto* index = static_cast<const ray_index::RayIndex*>(mesh.getUserPointer());
+  const auto* index = static_cast<const mesh_index::MeshIndex*>(mesh.getUserPointer());
   if (index && index->empty()) index = nullptr;
   auto visit = [&](int part, int triangle) {
     if (const btVector3* kept = index ? index->corners(part, triangle) : nullptr) {

@@ -13,20 +13,17 @@ constexpr btScalar Tiny = btScalar(1e-12);
 constexpr btScalar EdgeClearance = btScalar(0.01);
 
 // True when the whole path of the sphere lies beyond the outer side of one of the triangle's
-// edges (in its plane, whose unit normal is n), by more than EdgeClearance: no edge or corner
-// of the triangle can then be met.
+// edges (in its plane), by more than EdgeClearance: no edge or corner of the triangle can then
+// be met. `flipped` says the sweep faces the triangle's plane from behind its normal.
 bool beyondAnEdge(const btVector3& from, const btVector3& motion, btScalar radius,
-                  const btVector3* corners, const btVector3& n) {
-  for (int i = 0; i < 3; ++i) {
-    const btVector3& p = corners[i];
-    const btVector3& q = corners[(i + 1) % 3];
-    const btVector3& other = corners[(i + 2) % 3];
-    btVector3 out = n.cross(q - p);
-    const btScalar length2 = out.length2();
-    if (!(length2 > Tiny)) continue;
-    out /= std::sqrt(length2);
-    if ((other - p).dot(out) > 0) out = -out;
-    const btScalar edge = p.dot(out);
+                  const TriangleShape& shape, bool flipped) {
+  for (const TriangleShape::Edge& e : shape.edges) {
+    if (!e.valid) continue;
+    // Worked out from the turned normal, the way out comes out the same, unless the third
+    // corner gives it no side: then it turns too, and so does the edge's distance along it.
+    const bool turned = flipped && e.tied;
+    const btVector3 out = turned ? -e.out : e.out;
+    const btScalar edge = turned ? -e.at : e.at;
     const btScalar nearest = std::min(from.dot(out), (from + motion).dot(out)) - radius;
     if (nearest > edge + EdgeClearance) return true;
   }
@@ -116,18 +113,52 @@ btVector3 closestPointOnTriangle(const btVector3& p, const btVector3& a, const b
   return a + ab * (vb / sum) + ac * (vc / sum);
 }
 
+TriangleShape shapeOf(const btVector3& a, const btVector3& b, const btVector3& c) {
+  TriangleShape shape;
+  shape.normal = (b - a).cross(c - a);
+  shape.flat = shape.normal.length2() > Tiny;
+  if (!shape.flat) return shape;
+  shape.normal.normalize();
+  const btVector3 corners[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    const btVector3& p = corners[i];
+    const btVector3& q = corners[(i + 1) % 3];
+    const btVector3& other = corners[(i + 2) % 3];
+    TriangleShape::Edge& e = shape.edges[i];
+    btVector3 out = shape.normal.cross(q - p);
+    const btScalar length2 = out.length2();
+    if (!(length2 > Tiny)) continue;
+    e.valid = true;
+    out /= std::sqrt(length2);
+    const btScalar side = (other - p).dot(out);
+    e.tied = !(side > 0) && !(side < 0);
+    if (side > 0) out = -out;
+    e.out = out;
+    e.at = p.dot(out);
+  }
+  return shape;
+}
+
 std::optional<Contact> againstTriangle(const btVector3& from, const btVector3& motion,
                                        btScalar radius, const btVector3& a, const btVector3& b,
                                        const btVector3& c, btScalar before) {
-  btVector3 n = (b - a).cross(c - a);
-  const bool flat = n.length2() > Tiny;
+  return againstTriangle(from, motion, radius, a, b, c, shapeOf(a, b, c), before);
+}
+
+std::optional<Contact> againstTriangle(const btVector3& from, const btVector3& motion,
+                                       btScalar radius, const btVector3& a, const btVector3& b,
+                                       const btVector3& c, const TriangleShape& shape,
+                                       btScalar before) {
+  btVector3 n = shape.normal;
+  const bool flat = shape.flat;
+  bool flipped = false;
   btScalar distance = 0;
   if (flat) {
-    n.normalize();
     distance = (from - a).dot(n);
     if (distance < 0) {
       n = -n;
       distance = -distance;
+      flipped = true;
     }
     // Nothing of the triangle is met before its plane is: skip triangles whose plane is out of
     // reach or met no earlier than a touch already found.
@@ -167,10 +198,7 @@ std::optional<Contact> againstTriangle(const btVector3& from, const btVector3& m
 
   // Otherwise an edge or a corner is met first, if anything; not when the sphere passes wholly
   // outside one of the edges (most triangles that get this far lie beside the one beneath it).
-  if (flat) {
-    const btVector3 triangle[3] = {a, b, c};
-    if (beyondAnEdge(from, motion, radius, triangle, n)) return std::nullopt;
-  }
+  if (flat && beyondAnEdge(from, motion, radius, shape, flipped)) return std::nullopt;
   bool found = false;
   btScalar best = std::min(before, btScalar(1) + Tiny);
   const btVector3* corners[4] = {&a, &b, &c, &a};

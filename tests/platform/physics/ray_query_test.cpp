@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/physics/ray_index.hpp"
+#include "platform/physics/mesh_index.hpp"
 #include "tests/platform/physics/track_world.hpp"
 
 namespace {
@@ -47,9 +47,9 @@ struct RecordingCallback : btCollisionWorld::RayResultCallback {
 // and corners from and which answers rays straight down by column.
 class RayQuery : public testing::TestWithParam<bool> {
  protected:
-  static void index(btBvhTriangleMeshShape& mesh, std::unique_ptr<ray_index::RayIndex>& kept) {
+  static void index(btBvhTriangleMeshShape& mesh, std::unique_ptr<mesh_index::MeshIndex>& kept) {
     if (!GetParam()) return;
-    kept = std::make_unique<ray_index::RayIndex>(mesh);
+    kept = std::make_unique<mesh_index::MeshIndex>(mesh);
     mesh.setUserPointer(kept.get());
   }
 };
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(BareAndIndexed, RayQuery, testing::Bool());
 
 TEST_P(RayQuery, ReportsExactlyWhatBulletsRayTestReportsOnATrack) {
   TrackWorld track;
-  std::unique_ptr<ray_index::RayIndex> kept;
+  std::unique_ptr<mesh_index::MeshIndex> kept;
   index(track.mesh(), kept);
   std::mt19937 random(7151);
   auto uniform = [&](float lo, float hi) {
@@ -123,7 +123,7 @@ TEST_P(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
       triangles.addTriangle(a, d, c);
     }
   btBvhTriangleMeshShape mesh(&triangles, true);
-  std::unique_ptr<ray_index::RayIndex> kept;
+  std::unique_ptr<mesh_index::MeshIndex> kept;
   index(mesh, kept);
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher(&configuration);

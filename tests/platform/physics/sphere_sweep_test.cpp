@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -139,4 +142,51 @@ TEST(SphereSweep, MeetsATriangleExactlyWhenItsPathComesWithinReach) {
   }
   EXPECT_GT(touches, 400);
   EXPECT_GT(misses, 400);
+}
+
+TEST(SphereSweep, AShapesEdgesAreTheSameSeenFromEitherSide) {
+  // A kept shape is worked out once, from the normal (b - a) x (c - a); a sphere behind the
+  // triangle works with the turned normal, and each edge's way out and distance must come out
+  // exactly as if worked out from that normal.
+  std::mt19937 random(977);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto point = [&](float extent) {
+    return btVector3(uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent));
+  };
+  auto bits = [](btScalar v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  int edges = 0;
+  for (int i = 0; i < 20000; ++i) {
+    SCOPED_TRACE(i);
+    const btVector3 a = point(2), b = point(2);
+    // Some thin, with the third corner almost on the first edge.
+    const btVector3 c = i % 4 == 0 ? a + (b - a) * uniform(0, 1) + point(1e-3f) : point(2);
+    const sphere_sweep::TriangleShape shape = sphere_sweep::shapeOf(a, b, c);
+    if (!shape.flat) continue;
+    const btVector3 corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+      const btVector3 &p = corners[k], &q = corners[(k + 1) % 3], &other = corners[(k + 2) % 3];
+      for (const btVector3& n : {shape.normal, -shape.normal}) {
+        // The way out worked out from the normal the sweep faces.
+        btVector3 out = n.cross(q - p);
+        const btScalar length2 = out.length2();
+        ASSERT_EQ(length2 > btScalar(1e-12), shape.edges[k].valid);
+        if (!shape.edges[k].valid) continue;
+        out /= std::sqrt(length2);
+        if ((other - p).dot(out) > 0) out = -out;
+        const bool turned = n != shape.normal && shape.edges[k].tied;
+        const btVector3 kept = turned ? -shape.edges[k].out : shape.edges[k].out;
+        const btScalar at = turned ? -shape.edges[k].at : shape.edges[k].at;
+        for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(out[axis], kept[axis]);
+        EXPECT_EQ(bits(p.dot(out) + 1), bits(at + 1));
+        ++edges;
+      }
+    }
+  }
+  EXPECT_GT(edges, 50000);
 }

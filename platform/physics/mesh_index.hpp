@@ -1,15 +1,18 @@
 #pragma once
-// What the ray queries keep of one triangle mesh so that a ray costs less than Bullet's walk of
-// its quantized tree, while meeting the same boxes and triangles, bit for bit:
+// What the queries keep of one triangle mesh so that they cost less than Bullet's walks of its
+// quantized tree and than working the same things out again, while meeting the same boxes and
+// triangles and giving the same results, bit for bit:
 // - every node's box, unpacked once as Bullet unpacks it on each visit (six divisions a node);
-// - every triangle's corners, read once as Bullet reads them through the mesh's arrays;
+// - every triangle's corners, read once as Bullet reads them through the mesh's arrays, and its
+//   shape as the sphere sweeps work it out (sphere_sweep::shapeOf);
 // - the leaves sorted into columns: a grid over the mesh's x and z, and for each cell the leaves
 //   whose boxes reach into it, in tree order. A ray straight up or down in the mesh's space can
 //   pass a leaf's box only if the box holds the ray's x and z, so the leaves of its one cell,
 //   tested as Bullet tests leaves, are the ones Bullet's walk of the whole tree would reach, met
 //   in the same order, without the walk. The vehicles' ground and shadow rays are all of this
 //   kind.
-// Header-only: the mesh collider builds one per mesh, and the ray queries and their tests use it.
+// Header-only: the mesh collider builds one per mesh (its shape's user pointer), and the ray
+// queries, the character capsule and their tests use it.
 
 #include <btBulletCollisionCommon.h>
 
@@ -19,13 +22,14 @@
 #include <vector>
 
 #include "platform/physics/quantized_tree.hpp"
+#include "platform/physics/sphere_sweep.hpp"
 
-namespace ray_index {
+namespace mesh_index {
 
-class RayIndex {
+class MeshIndex {
  public:
   // Unpacks and sorts `mesh`'s quantized tree (keeps nothing when it has none).
-  explicit RayIndex(btBvhTriangleMeshShape& mesh) {
+  explicit MeshIndex(btBvhTriangleMeshShape& mesh) {
     btOptimizedBvh* bvh = mesh.getOptimizedBvh();
     if (!bvh || !bvh->isQuantized()) return;
     const auto& nodes = bvh->getQuantizedNodeArray();
@@ -43,11 +47,14 @@ class RayIndex {
         if (nodes[i].isLeafNode() && nodes[i].getPartId() == 0)
           triangles = std::max(triangles, nodes[i].getTriangleIndex() + 1);
       corners_.resize(3 * static_cast<size_t>(triangles));
-      for (int i = 0; i < nodes.size(); ++i)
-        if (nodes[i].isLeafNode() && nodes[i].getPartId() == 0)
-          quantized_tree::readTriangle(
-              arrays, 0, nodes[i].getTriangleIndex(),
-              &corners_[3 * static_cast<size_t>(nodes[i].getTriangleIndex())]);
+      shapes_.resize(static_cast<size_t>(triangles));
+      for (int i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isLeafNode() || nodes[i].getPartId() != 0) continue;
+        const int t = nodes[i].getTriangleIndex();
+        btVector3* c = &corners_[3 * static_cast<size_t>(t)];
+        quantized_tree::readTriangle(arrays, 0, t, c);
+        shapes_[static_cast<size_t>(t)] = sphere_sweep::shapeOf(c[0], c[1], c[2]);
+      }
     }
     sortIntoColumns(nodes);
   }
@@ -63,6 +70,13 @@ class RayIndex {
   const btVector3* corners(int part, int triangle) const {
     if (part != 0 || static_cast<size_t>(triangle) >= corners_.size() / 3) return nullptr;
     return &corners_[3 * static_cast<size_t>(triangle)];
+  }
+
+  // Triangle `triangle`'s shape in part `part`, as sphere_sweep::shapeOf works it out of the
+  // corners `corners` gives; null for a triangle not kept.
+  const sphere_sweep::TriangleShape* shape(int part, int triangle) const {
+    if (part != 0 || static_cast<size_t>(triangle) >= shapes_.size()) return nullptr;
+    return &shapes_[static_cast<size_t>(triangle)];
   }
 
   // True when the segment from `from` to `to` (mesh space) runs straight up or down, at a place
@@ -82,6 +96,7 @@ class RayIndex {
   // Bytes held.
   size_t bytes() const {
     return (bounds_.capacity() + corners_.capacity()) * sizeof(btVector3) +
+           shapes_.capacity() * sizeof(sphere_sweep::TriangleShape) +
            (first_.capacity() + leaves_.capacity()) * sizeof(int);
   }
 
@@ -146,12 +161,13 @@ class RayIndex {
   }
   size_t cellAt(int x, int z) const { return static_cast<size_t>(z) * countX_ + x; }
 
-  std::vector<btVector3> bounds_;   // Per node, its low and high corners.
-  std::vector<btVector3> corners_;  // Per triangle of part 0, its three corners.
+  std::vector<btVector3> bounds_;                    // Per node, its low and high corners.
+  std::vector<btVector3> corners_;                   // Per triangle of part 0, its three corners.
+  std::vector<sphere_sweep::TriangleShape> shapes_;  // Per triangle of part 0.
   btScalar cell_ = MinCell, originX_ = 0, originZ_ = 0;
   int countX_ = 0, countZ_ = 0;
   std::vector<int> first_;   // Per cell, where its leaves start in leaves_; one more at the end.
   std::vector<int> leaves_;  // Node indices, cell after cell.
 };
 
-}  // namespace ray_index
+}  // namespace mesh_index
