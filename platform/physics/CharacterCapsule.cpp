@@ -197,9 +197,8 @@ struct SphereSweepCandidates : btBroadphaseAabbCallback {
     const btVector3 localFrom = place.invXform(from_), localTo = place.invXform(to_);
     const btScalar r = sphere_.getRadius();
     const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(shape);
-    const auto* index = static_cast<const mesh_index::MeshIndex*>(mesh.getUserPointer());
     TriangleSweepCallback triangles(localFrom, localTo - localFrom, r, result_.m_closestHitFraction,
-                                    index && !index->empty() ? index : nullptr);
+                                    mesh_index::MeshIndex::of(mesh));
     // Straight up or down the swept box is tight, so a box query finds the same triangles as a
     // box cast, with a cheaper test per tree node.
     btVector3 lo = localFrom, hi = localFrom;

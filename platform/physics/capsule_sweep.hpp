@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "platform/physics/mesh_candidates.hpp"
+#include "platform/physics/mesh_index.hpp"
 #include "platform/physics/sphere_sweep.hpp"
 
 namespace capsule_sweep {
@@ -139,14 +140,25 @@ inline bool movingAway(const Motion& m, const btVector3* t) {
   return a.away.dot(motion) > (chord + AwayCosine) * motionLength;
 }
 
+// The unit normal of the triangle t[0..2], or none for a degenerate one: the kept shape's, when
+// there is one, which is the same.
+inline const btVector3* unitNormal(const btVector3* t, const sphere_sweep::TriangleShape* kept,
+                                   btVector3& scratch) {
+  if (kept) return kept->flat ? &kept->normal : nullptr;
+  scratch = (t[1] - t[0]).cross(t[2] - t[0]);
+  if (!(scratch.length2() > btScalar(1e-12))) return nullptr;
+  scratch.normalize();
+  return &scratch;
+}
+
 // True when Bullet's time of impact of the sweep with the triangle t[0..2] (mesh space) finds
-// no touch.
-inline bool cannotTouch(const Motion& m, const btVector3* t) {
-  btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
-  if (normal.length2() > btScalar(1e-12)) {
-    normal.normalize();
-    if (separatedAlong(m, t, normal)) return true;
-  }
+// no touch; `kept` is the triangle's shape, when its mesh keeps one.
+inline bool cannotTouch(const Motion& m, const btVector3* t,
+                        const sphere_sweep::TriangleShape* kept = nullptr) {
+  btVector3 scratch;
+  if (const btVector3* normal = unitNormal(t, kept, scratch);
+      normal && separatedAlong(m, t, *normal))
+    return true;
   for (int axis = 0; axis < 3; ++axis) {
     btVector3 unit(0, 0, 0);
     unit[axis] = 1;
@@ -166,10 +178,12 @@ class FilteredTriangleCast : public btTriangleConvexcastCallback {
       : btTriangleConvexcastCallback(shape, from, to, meshToWorld, mesh->getMargin()),
         result_(result),
         object_(object),
-        motion_(motion) {}
+        motion_(motion),
+        index_(mesh_index::MeshIndex::of(*mesh)) {}
 
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-    if (cannotTouch(motion_, triangle)) return;
+    if (cannotTouch(motion_, triangle, index_ ? index_->shape(partId, triangleIndex) : nullptr))
+      return;
     btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
   }
 
@@ -187,6 +201,7 @@ class FilteredTriangleCast : public btTriangleConvexcastCallback {
   btCollisionWorld::ConvexResultCallback& result_;
   const btCollisionObject* object_;
   const Motion& motion_;
+  const mesh_index::MeshIndex* index_;
 };
 
 // Walks the broadphase along the sweep as btCollisionWorld::convexSweepTest does, in the same
@@ -282,16 +297,24 @@ inline constexpr btScalar ClearMargin = btScalar(0.001);
 // a mesh that meet the bounds Bullet tests them against (it passes over the others).
 class TriangleClearance : public btTriangleCallback {
  public:
+  // `index`, when not null, is the mesh's, with its triangles' shapes.
   TriangleClearance(const btVector3& bottom, const btVector3& top, btScalar limit,
-                    const btVector3& boundsMin, const btVector3& boundsMax)
-      : bottom_(bottom), top_(top), limit_(limit), boundsMin_(boundsMin), boundsMax_(boundsMax) {}
+                    const btVector3& boundsMin, const btVector3& boundsMax,
+                    const mesh_index::MeshIndex* index = nullptr)
+      : bottom_(bottom),
+        top_(top),
+        limit_(limit),
+        boundsMin_(boundsMin),
+        boundsMax_(boundsMax),
+        index_(index) {}
 
-  void processTriangle(btVector3* t, int, int) override {
+  void processTriangle(btVector3* t, int part, int triangle) override {
     if (!clear || !TestTriangleAgainstAabb2(t, boundsMin_, boundsMax_)) return;
     // Both ends well to one side of the triangle's plane: clear without the nearest points.
-    btVector3 normal = (t[1] - t[0]).cross(t[2] - t[0]);
-    if (normal.length2() > btScalar(1e-12)) {
-      normal.normalize();
+    btVector3 scratch;
+    if (const btVector3* n =
+            unitNormal(t, index_ ? index_->shape(part, triangle) : nullptr, scratch)) {
+      const btVector3& normal = *n;
       const btScalar d0 = (bottom_ - t[0]).dot(normal), d1 = (top_ - t[0]).dot(normal);
       if ((d0 > limit_ && d1 > limit_) || (d0 < -limit_ && d1 < -limit_)) return;
     }
@@ -304,6 +327,7 @@ class TriangleClearance : public btTriangleCallback {
   btVector3 bottom_, top_;
   btScalar limit_;
   btVector3 boundsMin_, boundsMax_;
+  const mesh_index::MeshIndex* index_;
 };
 
 // Goes over the objects btCollisionWorld::contactTest would test the capsule against.
@@ -341,7 +365,7 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     boundsMax += extra;
     TriangleClearance triangles(inMesh * -halfAxis, inMesh * halfAxis,
                                 shape_.getRadius() + mesh->getMargin() + distance_ + ClearMargin,
-                                boundsMin, boundsMax);
+                                boundsMin, boundsMax, mesh_index::MeshIndex::of(*mesh));
     if (cache_)
       cache_->processAllTriangles(object, *mesh, triangles, boundsMin, boundsMax, widening_);
     else

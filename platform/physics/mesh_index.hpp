@@ -59,6 +59,12 @@ class MeshIndex {
     sortIntoColumns(nodes);
   }
 
+  // The index `mesh` keeps as its user pointer, when it keeps one that holds anything.
+  static const MeshIndex* of(const btCollisionShape& mesh) {
+    const auto* index = static_cast<const MeshIndex*>(mesh.getUserPointer());
+    return index && !index->empty() ? index : nullptr;
+  }
+
   // True when nothing was kept (the mesh has no quantized tree).
   bool empty() const { return bounds_.empty(); }
 

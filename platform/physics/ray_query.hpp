@@ -150,8 +150,7 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
   triangles.m_hitFraction = result.m_closestHitFraction;
 
   const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
-  const auto* index = static_cast<const mesh_index::MeshIndex*>(mesh.getUserPointer());
-  if (index && index->empty()) index = nullptr;
+  const mesh_index::MeshIndex* index = mesh_index::MeshIndex::of(mesh);
   auto visit = [&](int part, int triangle) {
     if (const btVector3* kept = index ? index->corners(part, triangle) : nullptr) {
       // processTriangle takes its corners by pointer to non-const but only reads them.
