@@ -146,11 +146,14 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
   };
   const btTransform worldToMesh = object.getWorldTransform().inverse();
   const btVector3 fromLocal = worldToMesh * from, toLocal = worldToMesh * to;
+  const mesh_index::MeshIndex* index = mesh_index::MeshIndex::of(mesh);
+  const bool vertical = index && index->vertical(fromLocal, toLocal);
+  // Most columns of a mesh beside the road (the barriers, the kerbs) hold no leaf at all.
+  if (vertical && index->columnAt(fromLocal.x(), fromLocal.z()).empty()) return;
   Bridge triangles(fromLocal, toLocal, result, object);
   triangles.m_hitFraction = result.m_closestHitFraction;
 
   const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
-  const mesh_index::MeshIndex* index = mesh_index::MeshIndex::of(mesh);
   auto visit = [&](int part, int triangle) {
     if (const btVector3* kept = index ? index->corners(part, triangle) : nullptr) {
       // processTriangle takes its corners by pointer to non-const but only reads them.
@@ -162,7 +165,7 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
     triangles.processTriangle(corners, part, triangle);
   };
   btQuantizedBvh& bvh = *mesh.getOptimizedBvh();
-  if (index && index->vertical(fromLocal, toLocal))
+  if (vertical)
     walkColumn(bvh, *index, fromLocal, toLocal, triangles.m_hitFraction, visit);
   else
     walkTree(bvh, index, fromLocal, toLocal, triangles.m_hitFraction, visit);
