@@ -17,6 +17,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/physics/mesh_index.hpp"
 #include "platform/physics/quantized_tree.hpp"
 
 namespace mesh_candidates {
@@ -98,7 +99,13 @@ class MeshCache {
       if (!testQuantizedAabbAgainstQuantizedAabb(queryMin, queryMax, leaf.min, leaf.max)) continue;
       if (!reaches(bvh, leaf)) continue;
       if (!leaf.fetched) {
-        quantized_tree::readTriangle(*mesh.getMeshInterface(), leaf.part, leaf.index, leaf.corners);
+        // The mesh's index read the same corners the same way once.
+        const mesh_index::MeshIndex* index = mesh_index::MeshIndex::of(mesh);
+        if (const btVector3* kept = index ? index->corners(leaf.part, leaf.index) : nullptr)
+          std::copy(kept, kept + 3, leaf.corners);
+        else
+          quantized_tree::readTriangle(*mesh.getMeshInterface(), leaf.part, leaf.index,
+                                       leaf.corners);
         leaf.fetched = true;
       }
       btVector3 triangle[3] = {leaf.corners[0], leaf.corners[1], leaf.corners[2]};
