@@ -123,6 +123,13 @@ class MeshCache {
     leaves_.clear();
     const auto& nodes = bvh.getQuantizedNodeArray();
     if (nodes.size() == 0) return;
+    // Beside the road, a barrier's or kerb's columns are mostly empty: no leaf to walk down to.
+    // The walk tests the leaves' boxes against the quantized box, so the columns are looked up
+    // over that box.
+    if (const mesh_index::MeshIndex* index = mesh_index::MeshIndex::of(mesh)) {
+      const btVector3 min = bvh.unQuantize(keptMin_), max = bvh.unQuantize(keptMax_);
+      if (!index->mayHoldLeaves(min.x(), max.x(), min.z(), max.z())) return;
+    }
     const btQuantizedBvhNode* node = &nodes[0];
     // The root's escape index is the number of nodes in the tree.
     const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();

@@ -99,6 +99,19 @@ class MeshIndex {
     return {leaves_.data() + first_[c], leaves_.data() + first_[c + 1]};
   }
 
+  // False when no leaf's box reaches into the columns over x from `loX` to `hiX` and z from `loZ`
+  // to `hiZ` (mesh space), at any height; true when one may (or the range spans too many cells
+  // to look).
+  bool mayHoldLeaves(btScalar loX, btScalar hiX, btScalar loZ, btScalar hiZ) const {
+    if (first_.empty() || !(loX <= hiX) || !(loZ <= hiZ)) return true;
+    const int x0 = columnX(loX), x1 = columnX(hiX), z0 = columnZ(loZ), z1 = columnZ(hiZ);
+    if ((x1 - x0 + 1) * (z1 - z0 + 1) > MaxCellsLookedAt) return true;
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x)
+        if (first_[cellAt(x, z) + 1] != first_[cellAt(x, z)]) return true;
+    return false;
+  }
+
   // Bytes held.
   size_t bytes() const {
     return (bounds_.capacity() + corners_.capacity()) * sizeof(btVector3) +
@@ -113,6 +126,8 @@ class MeshIndex {
   static constexpr btScalar MinCell = 2;
   static constexpr btScalar MaxCells = 65536;
   static constexpr btScalar MaxCellsAcross = 4096;
+  // mayHoldLeaves looks at no more cells than this.
+  static constexpr int MaxCellsLookedAt = 64;
 
   void sortIntoColumns(const btAlignedObjectArray<btQuantizedBvhNode>& nodes) {
     // The root's box holds every leaf's.

@@ -80,6 +80,14 @@ void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
       btVector3 centre = btVector3(p[0], p[1], p[2]) * mesh.getMeshInterface()->getScaling() +
                          btVector3(uniform(-1, 1), uniform(-0.5f, 1.5f), uniform(-1, 1));
       mesh.getMeshInterface()->unLockReadOnlyVertexBase(0);
+      // Some moves anywhere within the mesh's bounds, mostly far from any triangle (where a
+      // barrier's or kerb's index says there is nothing to walk down to).
+      if (move % 4 == 0) {
+        btVector3 lo, hi;
+        mesh.getAabb(btTransform::getIdentity(), lo, hi);
+        centre = btVector3(uniform(lo.x(), hi.x()), uniform(lo.y(), hi.y() + 1),
+                           uniform(lo.z(), hi.z()));
+      }
       for (int q = 0; q < 8; ++q) {
         SCOPED_TRACE("move " + std::to_string(move) + " query " + std::to_string(q));
         const btVector3 half(uniform(0.3f, 1.5f), uniform(0.3f, 2), uniform(0.3f, 1.5f));
