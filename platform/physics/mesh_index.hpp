@@ -3,8 +3,9 @@
 // quantized tree and than working the same things out again, while meeting the same boxes and
 // triangles and giving the same results, bit for bit:
 // - every node's box, unpacked once as Bullet unpacks it on each visit (six divisions a node);
-// - every triangle's corners, read once as Bullet reads them through the mesh's arrays, and its
-//   shape as the sphere sweeps work it out (sphere_sweep::shapeOf);
+// - every triangle's corners, read once as Bullet reads them through the mesh's arrays, its face
+//   as Bullet's ray test works it out (RayFace), and its shape as the sphere sweeps work it out
+//   (sphere_sweep::shapeOf);
 // - the leaves sorted into columns: a grid over the mesh's x and z, and for each cell the leaves
 //   whose boxes reach into it, in tree order. A ray straight up or down in the mesh's space can
 //   pass a leaf's box only if the box holds the ray's x and z, so the leaves of its one cell,
@@ -25,6 +26,25 @@
 #include "platform/physics/sphere_sweep.hpp"
 
 namespace mesh_index {
+
+// What Bullet's ray test of a triangle (btTriangleRaycastCallback::processTriangle) works out of
+// the triangle alone, the same for every ray.
+struct RayFace {
+  btVector3 normal{0, 0, 0};  // (b - a) x (c - a), not unit.
+  btScalar distance = 0;      // a . normal.
+  btScalar tolerance = 0;     // How far a hit may stray past an edge: |normal|^2 x -0.0001.
+
+  // The face of the triangle (a, b, c), each step as Bullet takes it.
+  static RayFace of(const btVector3& a, const btVector3& b, const btVector3& c) {
+    RayFace f;
+    const btVector3 v10 = b - a, v20 = c - a;
+    f.normal = v10.cross(v20);
+    f.distance = a.dot(f.normal);
+    f.tolerance = f.normal.length2();
+    f.tolerance *= btScalar(-0.0001);
+    return f;
+  }
+};
 
 class MeshIndex {
  public:
@@ -48,12 +68,14 @@ class MeshIndex {
           triangles = std::max(triangles, nodes[i].getTriangleIndex() + 1);
       corners_.resize(3 * static_cast<size_t>(triangles));
       shapes_.resize(static_cast<size_t>(triangles));
+      faces_.resize(static_cast<size_t>(triangles));
       for (int i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isLeafNode() || nodes[i].getPartId() != 0) continue;
         const int t = nodes[i].getTriangleIndex();
         btVector3* c = &corners_[3 * static_cast<size_t>(t)];
         quantized_tree::readTriangle(arrays, 0, t, c);
         shapes_[static_cast<size_t>(t)] = sphere_sweep::shapeOf(c[0], c[1], c[2]);
+        faces_[static_cast<size_t>(t)] = RayFace::of(c[0], c[1], c[2]);
       }
     }
     sortIntoColumns(nodes);
@@ -83,6 +105,13 @@ class MeshIndex {
   const sphere_sweep::TriangleShape* shape(int part, int triangle) const {
     if (part != 0 || static_cast<size_t>(triangle) >= shapes_.size()) return nullptr;
     return &shapes_[static_cast<size_t>(triangle)];
+  }
+
+  // Triangle `triangle`'s face in part `part`, as RayFace::of works it out of the corners
+  // `corners` gives; null for a triangle not kept.
+  const RayFace* face(int part, int triangle) const {
+    if (part != 0 || static_cast<size_t>(triangle) >= faces_.size()) return nullptr;
+    return &faces_[static_cast<size_t>(triangle)];
   }
 
   // True when the segment from `from` to `to` (mesh space) runs straight up or down, at a place
@@ -116,6 +145,7 @@ class MeshIndex {
   size_t bytes() const {
     return (bounds_.capacity() + corners_.capacity()) * sizeof(btVector3) +
            shapes_.capacity() * sizeof(sphere_sweep::TriangleShape) +
+           faces_.capacity() * sizeof(RayFace) +
            (first_.capacity() + leaves_.capacity()) * sizeof(int);
   }
 
@@ -185,6 +215,7 @@ class MeshIndex {
   std::vector<btVector3> bounds_;                    // Per node, its low and high corners.
   std::vector<btVector3> corners_;                   // Per triangle of part 0, its three corners.
   std::vector<sphere_sweep::TriangleShape> shapes_;  // Per triangle of part 0.
+  std::vector<RayFace> faces_;                       // Per triangle of part 0.
   btScalar cell_ = MinCell, originX_ = 0, originZ_ = 0;
   int countX_ = 0, countZ_ = 0;
   std::vector<int> first_;   // Per cell, where its leaves start in leaves_; one more at the end.

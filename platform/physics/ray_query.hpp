@@ -122,6 +122,42 @@ void walkColumn(btQuantizedBvh& bvh, const mesh_index::MeshIndex& index, const b
       visit(nodes[at].getPartId(), nodes[at].getTriangleIndex());
 }
 
+// Bullet's btTriangleRaycastCallback::processTriangle(triangle, part, index) for `callback`, step
+// for step and with the same float operations, taking what it works out of the triangle alone
+// from the triangle's kept face.
+inline void processKeptTriangle(btTriangleRaycastCallback& callback, const btVector3* triangle,
+                                const mesh_index::RayFace& face, int part, int index) {
+  const btVector3& vert0 = triangle[0];
+  const btVector3& vert1 = triangle[1];
+  const btVector3& vert2 = triangle[2];
+  const btVector3& triangleNormal = face.normal;
+  btScalar distA = triangleNormal.dot(callback.m_from);
+  distA -= face.distance;
+  btScalar distB = triangleNormal.dot(callback.m_to);
+  distB -= face.distance;
+  // Both ends on one side of the plane, or a back face the query leaves out.
+  if (distA * distB >= btScalar(0)) return;
+  const unsigned flags = callback.m_flags;
+  if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0)) return;
+  const btScalar projLength = distA - distB;
+  const btScalar distance = distA / projLength;
+  if (!(distance < callback.m_hitFraction)) return;
+  // Inside the triangle, with its edges' tolerance.
+  btVector3 point;
+  point.setInterpolate3(callback.m_from, callback.m_to, distance);
+  const btVector3 v0p = vert0 - point, v1p = vert1 - point;
+  if (!(btScalar(v0p.cross(v1p).dot(triangleNormal)) >= face.tolerance)) return;
+  const btVector3 v2p = vert2 - point;
+  if (!(btScalar(v1p.cross(v2p).dot(triangleNormal)) >= face.tolerance)) return;
+  if (!(btScalar(v2p.cross(v0p).dot(triangleNormal)) >= face.tolerance)) return;
+  btVector3 unit = triangleNormal;
+  unit.normalize();
+  if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0))
+    callback.m_hitFraction = callback.reportHit(-unit, distance, part, index);
+  else
+    callback.m_hitFraction = callback.reportHit(unit, distance, part, index);
+}
+
 // Bullet's ray test of one triangle mesh (what btCollisionWorld::rayTestSingle does for it),
 // with the tree walked by walkTree. Where the mesh's user pointer is a mesh_index::MeshIndex built
 // from it, the walk reads boxes and corners from the index, and a ray straight up or down walks
@@ -156,8 +192,7 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
   const btStridingMeshInterface& arrays = *mesh.getMeshInterface();
   auto visit = [&](int part, int triangle) {
     if (const btVector3* kept = index ? index->corners(part, triangle) : nullptr) {
-      // processTriangle takes its corners by pointer to non-const but only reads them.
-      triangles.processTriangle(const_cast<btVector3*>(kept), part, triangle);
+      processKeptTriangle(triangles, kept, *index->face(part, triangle), part, triangle);
       return;
     }
     btVector3 corners[3];

@@ -158,3 +158,53 @@ TEST_P(RayQuery, GivesBulletsHitsWhereTrianglesTie) {
   // The check means something only if many rays meet triangles at exactly the same fraction.
   EXPECT_GT(tied, 100);
 }
+
+TEST(RayQuery, AKeptFaceGivesBulletsTriangleTestBitForBit) {
+  // Bullet's own test of one triangle against ours from the triangle's kept face: the same hits,
+  // fractions and normals, for every flag the queries use, front and back faces, rays that end
+  // short of the plane or graze an edge, and thin triangles.
+  struct Recorder : btTriangleRaycastCallback {
+    Recorder(const btVector3& from, const btVector3& to, unsigned flags)
+        : btTriangleRaycastCallback(from, to, flags) {}
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int, int) override {
+      hits.push_back({nullptr, fraction, normal, 0});
+      return fraction;
+    }
+    std::vector<Hit> hits;
+  };
+  std::mt19937 random(5150);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto point = [&](float extent) {
+    return btVector3(uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent));
+  };
+  int hits = 0;
+  for (int i = 0; i < 50000; ++i) {
+    SCOPED_TRACE(i);
+    btVector3 corners[3] = {point(3), point(3), point(3)};
+    if (i % 8 == 0) corners[2] = corners[0] + (corners[1] - corners[0]) * 0.5f + point(1e-3f);
+    const mesh_index::RayFace face = mesh_index::RayFace::of(corners[0], corners[1], corners[2]);
+    // Through a point of the triangle (some just outside an edge) or anywhere.
+    const btVector3 through =
+        i % 2 == 0 ? corners[0] * 0.4f + corners[1] * 0.3f + corners[2] * uniform(0.25f, 0.35f)
+                   : point(3);
+    const btVector3 from = through + point(4);
+    const btVector3 to = from + (through - from) * uniform(0.5f, 3);
+    const unsigned flags = i % 3 == 0 ? 0u
+                           : i % 3 == 1
+                               ? unsigned(btTriangleRaycastCallback::kF_FilterBackfaces)
+                               : unsigned(btTriangleRaycastCallback::kF_KeepUnflippedNormal);
+    Recorder bullet(from, to, flags), ours(from, to, flags);
+    const btScalar limit = i % 5 == 0 ? uniform(0, 1) : 1;
+    bullet.m_hitFraction = ours.m_hitFraction = limit;
+    bullet.processTriangle(corners, 0, 0);
+    ray_query::processKeptTriangle(ours, corners, face, 0, 0);
+    ASSERT_EQ(bullet.hits.size(), ours.hits.size());
+    if (bullet.hits.empty()) continue;
+    ++hits;
+    EXPECT_TRUE(bullet.hits[0] == ours.hits[0]);
+    EXPECT_EQ(bullet.m_hitFraction, ours.m_hitFraction);
+  }
+  EXPECT_GT(hits, 5000);
+}
