@@ -1,6 +1,8 @@
 #include "platform/math/math.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace math {
 
@@ -24,10 +26,28 @@ float angleBetween(Vec3 a, Vec3 b) {
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
   Vec3 n = axis.normalized();
   float half = degrees * Deg2Rad * 0.5f;
-  float s = math::sin(half);
+  // Most turns are about one axis, the others' angles zero, and a vehicle's wheels all turn by
+  // one angle in a frame: a zero's sine is that zero, sign and all, and the last angle's sine
+  // and cosine are kept. Both give what the library gives, bit for bit.
+  thread_local uint32_t lastHalf = 0;
+  thread_local float lastSin = 0, lastCos = 1;
+  float s, c;
+  if (half == 0) {
+    s = half;
+    c = 1;
+  } else if (std::bit_cast<uint32_t>(half) == lastHalf) {
+    s = lastSin;
+    c = lastCos;
+  } else {
+    s = math::sin(half);
+    c = math::cos(half);
+    lastHalf = std::bit_cast<uint32_t>(half);
+    lastSin = s;
+    lastCos = c;
+  }
   // Left-handed: a positive angle about +y turns +z towards +x, which is the right-handed
   // formula applied as is (the handedness only changes how it looks, not the algebra).
-  return {n.x * s, n.y * s, n.z * s, math::cos(half)};
+  return {n.x * s, n.y * s, n.z * s, c};
 }
 
 Quat Quat::euler(float ex, float ey, float ez) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/math/damped_approach.hpp"
 
@@ -110,5 +111,26 @@ TEST(VectorHelpers, NormalisingDividesByTheLengthBitForBitUnitAxesIncluded) {
     const math::Vec3 expected = v / v.length();
     const math::Vec3 got = v.normalized();
     EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << v.x << " " << v.y << " " << v.z;
+  }
+}
+
+TEST(Quat, AngleAxisGivesTheLibrarysSineAndCosineBitForBit) {
+  // angleAxis keeps the last angle's sine and cosine and takes a zero's without the library:
+  // angles repeated, alternating, zero of either sign and not a number must all come out as the
+  // library's own would.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float angles[] = {30,  30,  -30, 30, 0,   -0.0f, 0,     1e-30f, -1e-30f, 1e-30f,
+                          720, 720, nan, 45, nan, 45,    -0.0f, 359.9f, 359.9f,  90};
+  for (const Vec3 axis : {Vec3::up(), Vec3{1, 2, 3}}) {
+    for (float degrees : angles) {
+      SCOPED_TRACE(degrees);
+      const Quat q = Quat::angleAxis(degrees, axis);
+      const Vec3 n = axis.normalized();
+      const float half = degrees * Deg2Rad * 0.5f;
+      const float s = static_cast<float>(std::sin(static_cast<double>(half)));
+      const float c = static_cast<float>(std::cos(static_cast<double>(half)));
+      const Quat expected{n.x * s, n.y * s, n.z * s, c};
+      EXPECT_EQ(std::memcmp(&q, &expected, sizeof q), 0);
+    }
   }
 }
