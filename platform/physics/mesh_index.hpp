@@ -141,14 +141,6 @@ class MeshIndex {
     return false;
   }
 
-  // Bytes held.
-  size_t bytes() const {
-    return (bounds_.capacity() + corners_.capacity()) * sizeof(btVector3) +
-           shapes_.capacity() * sizeof(sphere_sweep::TriangleShape) +
-           faces_.capacity() * sizeof(RayFace) +
-           (first_.capacity() + leaves_.capacity()) * sizeof(int);
-  }
-
  private:
   // Cells are no smaller than this (world units); a grid has about MaxCells of them at most, and
   // no more than MaxCellsAcross along a side. A few more leaves per cell cost less than a large,
@@ -163,6 +155,8 @@ class MeshIndex {
     // The root's box holds every leaf's.
     const btVector3 lo = bounds_[0], hi = bounds_[1];
     const btScalar sizeX = hi.x() - lo.x(), sizeZ = hi.z() - lo.z();
+    // A mesh with corners at infinity or not numbers gets no columns: its rays walk the tree.
+    if (!std::isfinite(sizeX) || !std::isfinite(sizeZ)) return;
     cell_ = std::max({MinCell, std::sqrt(sizeX * sizeZ / MaxCells), sizeX / MaxCellsAcross,
                       sizeZ / MaxCellsAcross});
     originX_ = lo.x();
