@@ -1,8 +1,8 @@
 #include "platform/math/math.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace math {
 
@@ -31,17 +31,19 @@ Quat Quat::angleAxis(float degrees, Vec3 axis) {
   // and cosine are kept. Both give what the library gives, bit for bit.
   thread_local uint32_t lastHalf = 0;
   thread_local float lastSin = 0, lastCos = 1;
+  uint32_t bits;
+  std::memcpy(&bits, &half, sizeof bits);
   float s, c;
   if (half == 0) {
     s = half;
     c = 1;
-  } else if (std::bit_cast<uint32_t>(half) == lastHalf) {
+  } else if (bits == lastHalf) {
     s = lastSin;
     c = lastCos;
   } else {
     s = math::sin(half);
     c = math::cos(half);
-    lastHalf = std::bit_cast<uint32_t>(half);
+    lastHalf = bits;
     lastSin = s;
     lastCos = c;
   }
