@@ -24,9 +24,13 @@ constexpr float InsideTolerance = 0.001f;
 // True when the world point lies inside (or on) a box, sphere or capsule object. Other shapes
 // (triangle meshes) have no inside.
 bool shapeContains(const btCollisionObject& object, const btVector3& worldPoint) {
-  const btVector3 p = object.getWorldTransform().invXform(worldPoint);
   const btCollisionShape* shape = object.getCollisionShape();
-  switch (shape->getShapeType()) {
+  const int type = shape->getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE &&
+      type != CAPSULE_SHAPE_PROXYTYPE)
+    return false;
+  const btVector3 p = object.getWorldTransform().invXform(worldPoint);
+  switch (type) {
     case BOX_SHAPE_PROXYTYPE: {
       const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
       return std::fabs(p.x()) <= half.x() + InsideTolerance &&
