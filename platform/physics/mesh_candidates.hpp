@@ -175,12 +175,10 @@ class NearObjects {
   // Hands `callback` each object broadphase.aabbTest(lo, hi, callback) would, in the same order.
   void aabbTest(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi,
                 btBroadphaseAabbCallback& callback, const Widening& widening) {
-    auto* trees = dynamic_cast<btDbvtBroadphase*>(&broadphase);
-    if (!trees) {
+    if (!covers(lo, hi) && !walk(broadphase, lo - widening.below, hi + widening.above)) {
       broadphase.aabbTest(lo, hi, callback);
       return;
     }
-    if (!covers(lo, hi)) walk(*trees, lo - widening.below, hi + widening.above);
     const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvtNode* leaf : leaves_)
       if (Intersect(leaf->volume, volume))
@@ -192,11 +190,6 @@ class NearObjects {
   void rayTest(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
                btBroadphaseRayCallback& callback, const btVector3& boxMin, const btVector3& boxMax,
                const Widening& widening) {
-    auto* trees = dynamic_cast<btDbvtBroadphase*>(&broadphase);
-    if (!trees) {
-      broadphase.rayTest(from, to, callback, boxMin, boxMax);
-      return;
-    }
     // A leaf the ray meets lies within rounding of the box the moving box sweeps.
     btVector3 lo = from, hi = from;
     lo.setMin(to);
@@ -209,7 +202,10 @@ class NearObjects {
     const btVector3 margin(rounding, rounding, rounding);
     lo -= margin;
     hi += margin;
-    if (!covers(lo, hi)) walk(*trees, lo - widening.below, hi + widening.above);
+    if (!covers(lo, hi) && !walk(broadphase, lo - widening.below, hi + widening.above)) {
+      broadphase.rayTest(from, to, callback, boxMin, boxMax);
+      return;
+    }
     for (const btDbvtNode* leaf : leaves_) {
       const btVector3 bounds[2] = {leaf->volume.Mins() - boxMax, leaf->volume.Maxs() - boxMin};
       btScalar enter = 1;
@@ -231,13 +227,17 @@ class NearObjects {
            hi.x() <= keptMax_.x() && hi.y() <= keptMax_.y() && hi.z() <= keptMax_.z();
   }
 
-  void walk(btDbvtBroadphase& trees, const btVector3& lo, const btVector3& hi) {
+  // Keeps the leaves of the broadphase's trees that meet the box from `lo` to `hi`; false (and
+  // nothing kept) for a broadphase without such trees, which the asker then walks itself.
+  bool walk(btBroadphaseInterface& broadphase, const btVector3& lo, const btVector3& hi) {
+    auto* trees = dynamic_cast<btDbvtBroadphase*>(&broadphase);
+    if (!trees) return false;
     keptMin_ = lo;
     keptMax_ = hi;
     walked_ = true;
     leaves_.clear();
     const btDbvtVolume volume = btDbvtVolume::FromMM(lo, hi);
-    for (const btDbvt& tree : trees.m_sets) {
+    for (const btDbvt& tree : trees->m_sets) {
       if (!tree.m_root) continue;
       stack_.assign(1, tree.m_root);
       while (!stack_.empty()) {
@@ -252,6 +252,7 @@ class NearObjects {
         }
       }
     }
+    return true;
   }
 
   bool walked_ = false;
