@@ -198,7 +198,7 @@ class NearObjects {
     hi += boxMax;
     const btScalar largest = std::max({std::fabs(lo.x()), std::fabs(lo.y()), std::fabs(lo.z()),
                                        std::fabs(hi.x()), std::fabs(hi.y()), std::fabs(hi.z())});
-    const btScalar rounding = btScalar(0.01) + largest * btScalar(1e-6);
+    const btScalar rounding = quantized_tree::roundingAt(largest);
     const btVector3 margin(rounding, rounding, rounding);
     lo -= margin;
     hi += margin;

@@ -167,7 +167,7 @@ class MeshIndex {
     // is found with a little rounding too, so boxes reach this much further into the grid.
     const btScalar largest =
         std::max({std::fabs(lo.x()), std::fabs(lo.z()), std::fabs(hi.x()), std::fabs(hi.z())});
-    const btScalar margin = btScalar(0.01) + largest * btScalar(1e-6);
+    const btScalar margin = quantized_tree::roundingAt(largest);
 
     struct Span {
       int x0, x1, z0, z1;

@@ -24,6 +24,12 @@ struct Ray {
   }
 };
 
+// A distance that covers float rounding in box tests at coordinates of magnitude up to
+// `largest` (world units): a hundredth at track sizes, growing with the coordinates.
+inline btScalar roundingAt(btScalar largest) {
+  return btScalar(0.01) + largest * btScalar(1e-6);
+}
+
 // Reads triangle `index` of part `part` into `corners`, scaled, as
 // btBvhTriangleMeshShape::processAllTriangles builds it.
 inline void readTriangle(const btStridingMeshInterface& arrays, int part, int index,
