@@ -7,10 +7,12 @@
 // Bullet's nearest-hit test passes over too. Header-only: the physics queries and their tests use
 // it.
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
 #include <span>
+#include <vector>
 
 #include "platform/physics/mesh_index.hpp"
 #include "platform/physics/quantized_tree.hpp"
@@ -207,7 +209,7 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
 }
 
 // Walks the broadphase along the ray as btCollisionWorld::rayTest does, in the same order.
-class RayCandidates : public btBroadphaseRayCallback {
+class RayCandidates final : public btBroadphaseRayCallback {
  public:
   RayCandidates(const btVector3& from, const btVector3& to,
                 btCollisionWorld::RayResultCallback& result)
@@ -249,11 +251,47 @@ class RayCandidates : public btBroadphaseRayCallback {
   btCollisionWorld::RayResultCallback& result_;
 };
 
+// Bullet's walk of a tree broadphase along a ray (btDbvtBroadphase::rayTest with no box, through
+// btDbvt::rayTestInternal): each node tested as Bullet tests it against the ray `callback` has
+// set up from `from`, in the same order (the first tree, then the second; within a tree, a
+// node's second child before its first), and each leaf met handed to `callback`. It leaves out
+// Bullet's call through a table per leaf and its stack's upkeep; `stack` is scratch.
+template <class Callback>
+void walkBroadphase(const btDbvtBroadphase& broadphase, const btVector3& from, Callback& callback,
+                    std::vector<const btDbvtNode*>& stack) {
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    stack.assign(1, tree.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* node = stack.back();
+      stack.pop_back();
+      // Bullet takes the box (here none, so zero) off the node's bounds: x - 0 is x, bit for bit.
+      const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+      btScalar enter = 1;
+      if (!btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, enter, 0,
+                      callback.m_lambda_max))
+        continue;
+      if (node->isinternal()) {
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+      } else {
+        callback.process(static_cast<const btBroadphaseProxy*>(node->data));
+      }
+    }
+  }
+}
+
 // The same hits, in the same order, as world.rayTest(from, to, result).
 inline void rayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                     btCollisionWorld::RayResultCallback& result) {
   RayCandidates candidates(from, to, result);
-  const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, candidates);
+  btBroadphaseInterface* broadphase = const_cast<btCollisionWorld&>(world).getBroadphase();
+  if (const auto* trees = dynamic_cast<const btDbvtBroadphase*>(broadphase)) {
+    thread_local std::vector<const btDbvtNode*> stack;
+    walkBroadphase(*trees, from, candidates, stack);
+  } else {
+    broadphase->rayTest(from, to, candidates);
+  }
 }
 
 }  // namespace ray_query
