@@ -348,6 +348,11 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     if (!clear || object == &capsule_ || !filter_.needsCollision(object->getBroadphaseHandle()))
       return true;
     btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+      // Another vehicle near enough for the boxes to meet is mostly still well clear.
+      if (!clearOfCapsule(*object, *static_cast<const btCapsuleShape*>(shape))) clear = false;
+      return true;
+    }
     if (shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
       clear = false;
       return true;
@@ -374,9 +379,34 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     return true;
   }
 
-  bool clear = true;  // Every object seen so far is a mesh found clear.
+  bool clear = true;  // Every object seen so far is a mesh or capsule found clear.
 
  private:
+  // True when the capsule `other` (of shape `shape`) stays farther than the distance from this
+  // one. Bullet's contact query works the distance of two capsules out in closed form, from the
+  // nearest points of their axes; here the axes' separation along the way between their nearest
+  // points, a lower bound on their distance however roughly those points come out, must clear
+  // it by ClearMargin.
+  bool clearOfCapsule(const btCollisionObject& other, const btCapsuleShape& shape) const {
+    auto axis = [](const btTransform& place, const btCapsuleShape& s, btVector3 ends[2]) {
+      btVector3 half(0, 0, 0);
+      half[s.getUpAxis()] = s.getHalfHeight();
+      ends[0] = place * -half;
+      ends[1] = place * half;
+    };
+    btVector3 mine[2], theirs[2], onMine, onTheirs;
+    axis(capsule_.getWorldTransform(), shape_, mine);
+    axis(other.getWorldTransform(), shape, theirs);
+    closestPointsOfSegments(mine[0], mine[1], theirs[0], theirs[1], onMine, onTheirs);
+    const btVector3 between = onMine - onTheirs;
+    const btScalar length = between.length();
+    if (!(length > MinApart)) return false;
+    const btVector3 away = between / length;
+    const btScalar separation = std::min(mine[0].dot(away), mine[1].dot(away)) -
+                                std::max(theirs[0].dot(away), theirs[1].dot(away));
+    return separation - shape_.getRadius() - shape.getRadius() > distance_ + ClearMargin;
+  }
+
   const btCollisionObject& capsule_;
   const btCapsuleShape& shape_;
   btCollisionWorld::ContactResultCallback& filter_;
@@ -387,8 +417,9 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
 
 // True when world.contactTest(&capsule, filter) can report no point closer than `distance`
 // (world units): every object it would test is a triangle mesh whose triangles all lie farther
-// from the capsule (a btCapsuleShape object) than that. False says nothing. With a cache, the
-// meshes' triangles come from it (its fresh walks widened by `widening`).
+// from the capsule (a btCapsuleShape object) than that, or another capsule that does. False says
+// nothing. With a cache, the meshes' triangles come from it (its fresh walks widened by
+// `widening`).
 inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& capsule,
                     btCollisionWorld::ContactResultCallback& filter, btScalar distance,
                     mesh_candidates::MoveCache* cache = nullptr,

@@ -163,3 +163,76 @@ TEST(CapsuleClearance, ACapsuleFoundClearHasNoContactThatNearInBulletsQuery) {
   EXPECT_GT(clear, Placements / 5);
   EXPECT_GT(notClear, Placements / 5);
 }
+
+TEST(CapsuleClearance, ACapsuleFoundClearOfOtherCapsulesHasNoContactThatNearInBulletsQuery) {
+  // Vehicles in a pack: capsules upright or leaning, side by side or end to end, from just
+  // overlapping to a little more than the distance apart.
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  std::mt19937 random(5417);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  auto leaning = [&](float most) {
+    const btVector3 axis(uniform(-1, 1), uniform(-0.2f, 0.2f), uniform(-1, 1));
+    return axis.fuzzyZero() ? btQuaternion::getIdentity()
+                            : btQuaternion(axis.normalized(), uniform(-most, most));
+  };
+  int clear = 0, notClear = 0;
+  constexpr int Placements = 4000;
+  for (int i = 0; i < Placements; ++i) {
+    SCOPED_TRACE(i);
+    const float distance = uniform(0.002f, 0.08f);
+    btCapsuleShape mine(uniform(0.5f, 1.2f), uniform(0, 1.5f));
+    btCapsuleShape theirs(uniform(0.5f, 1.2f), uniform(0, 1.5f));
+    btCollisionObject capsule, other;
+    capsule.setCollisionShape(&mine);
+    other.setCollisionShape(&theirs);
+    const btVector3 here(uniform(-300, 300), uniform(-20, 20), uniform(-300, 300));
+    capsule.setWorldTransform(
+        btTransform(i % 3 == 0 ? leaning(0.6f) : btQuaternion::getIdentity(), here));
+    // Along some way from it, with the gap between the two found by halving to about the
+    // distance: a little less, a little more.
+    const btVector3 way =
+        btVector3(uniform(-1, 1), uniform(-0.7f, 0.7f), uniform(-1, 1)).normalized();
+    const btQuaternion turn = i % 2 == 0 ? leaning(0.6f) : btQuaternion::getIdentity();
+    auto placeOther = [&](float along) {
+      other.setWorldTransform(btTransform(turn, here + way * along));
+    };
+    auto gap = [&](float along) {
+      placeOther(along);
+      NearestContact probe;
+      probe.m_closestDistanceThreshold = 10;
+      world.addCollisionObject(&other);
+      world.contactTest(&capsule, probe);
+      world.removeCollisionObject(&other);
+      return probe.nearest;
+    };
+    const float wanted = distance + uniform(-0.01f, 0.02f);
+    float lo = 0, hi = mine.getRadius() + theirs.getRadius() + mine.getHalfHeight() +
+                       theirs.getHalfHeight() + 1;
+    for (int k = 0; k < 14; ++k) {
+      const float mid = (lo + hi) / 2;
+      (gap(mid) < wanted ? lo : hi) = mid;
+    }
+    placeOther(hi);
+    world.addCollisionObject(&capsule);
+    world.addCollisionObject(&other);
+    NearestContact filter, bullet;
+    bullet.m_closestDistanceThreshold = distance;
+    if (capsule_sweep::clearOf(world, capsule, filter, distance)) {
+      ++clear;
+      world.contactTest(&capsule, bullet);
+      EXPECT_GE(bullet.nearest, distance);
+    } else {
+      ++notClear;
+    }
+    world.removeCollisionObject(&other);
+    world.removeCollisionObject(&capsule);
+  }
+  // Both answers must come up often for the check to mean something.
+  EXPECT_GT(clear, Placements / 5);
+  EXPECT_GT(notClear, Placements / 5);
+}
