@@ -11,7 +11,9 @@
 //   pass a leaf's box only if the box holds the ray's x and z, so the leaves of its one cell,
 //   tested as Bullet tests leaves, are the ones Bullet's walk of the whole tree would reach, met
 //   in the same order, without the walk. The vehicles' ground and shadow rays are all of this
-//   kind.
+//   kind;
+// - the tree with every other level folded in (WideNode), whose four boxes a node holds side by
+//   side, for the other rays.
 // Header-only: the mesh collider builds one per mesh (its shape's user pointer), and the ray
 // queries, the character capsule and their tests use it.
 
@@ -21,6 +23,9 @@
 #include <cmath>
 #include <span>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/physics/quantized_tree.hpp"
 #include "platform/physics/sphere_sweep.hpp"
@@ -44,6 +49,22 @@ struct RayFace {
     f.tolerance *= btScalar(-0.0001);
     return f;
   }
+};
+
+// Bullet's tree with every other level folded in: a node holds up to four of Bullet's nodes,
+// the children of each child of one of Bullet's nodes (or that child itself, when it is a leaf),
+// in Bullet's order, with their boxes side by side so that one test covers all four. A box that
+// passes a walk's test lies inside the folded node's box, which passes it too, so a walk of the
+// wide tree with Bullet's tests reaches the same leaves, in the same order.
+struct WideNode {
+  static constexpr int Empty = -0x7fffffff;  // A slot with no node (its boxes meet nothing).
+  // Per axis, then per slot: the quantized boxes (whose numbers floats hold exactly) and the
+  // boxes as btQuantizedBvh::unQuantize gives them.
+  float quantizedLow[3][4], quantizedHigh[3][4];
+  float low[3][4], high[3][4];
+  float stray[4];  // Per slot, MeshIndex::strayOf its box.
+  int slot[4];     // A wide node's index, ~(Bullet's node index) for a leaf, or Empty.
+  int leaves;      // Bit i set when slot i is a leaf.
 };
 
 class MeshIndex {
@@ -79,6 +100,7 @@ class MeshIndex {
       }
     }
     sortIntoColumns(nodes);
+    buildWide(nodes);
   }
 
   // The index `mesh` keeps as its user pointer, when it keeps one that holds anything.
@@ -92,6 +114,19 @@ class MeshIndex {
 
   // The low and high corners of node `node`'s box, as btQuantizedBvh::unQuantize gives them.
   const btVector3* bounds(int node) const { return &bounds_[2 * static_cast<size_t>(node)]; }
+
+  // How far, along a ray, a hit Bullet's triangle test accepts may lie outside the box from `lo`
+  // to `hi` of its triangle (world units): Bullet lets hits lie off a triangle's edge by a
+  // ten-thousandth of its size, and this allows ten times that (the sum of the sides bounds the
+  // diagonal), plus float rounding at track sizes.
+  static btScalar strayOf(const btVector3& lo, const btVector3& hi) {
+    const btVector3 size = hi - lo;
+    return (size.x() + size.y() + size.z()) * btScalar(1e-3) + btScalar(0.01);
+  }
+
+  // The wide tree's nodes, its root first; empty when the tree is a single leaf or a box is not
+  // finite or turned inside out (the walks then take Bullet's tree).
+  std::span<const WideNode> wide() const { return wide_; }
 
   // Triangle `triangle`'s corners in part `part`, as quantized_tree::readTriangle reads them;
   // null for a triangle not kept.
@@ -206,10 +241,73 @@ class MeshIndex {
   }
   size_t cellAt(int x, int z) const { return static_cast<size_t>(z) * countX_ + x; }
 
+  void buildWide(const btAlignedObjectArray<btQuantizedBvhNode>& nodes) {
+    if (nodes[0].isLeafNode()) return;
+    for (size_t i = 0; i < bounds_.size(); i += 2)
+      for (int axis = 0; axis < 3; ++axis) {
+        const btScalar lo = bounds_[i][axis], hi = bounds_[i + 1][axis];
+        // The side-by-side box test gives Bullet's answer only for such boxes.
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo <= hi)) return;
+      }
+    wide_.reserve(static_cast<size_t>(nodes.size()) / 3 + 1);
+    fold(nodes, 0);
+  }
+
+  // Adds the wide node for Bullet's inner node `node` (and those below it); returns its index.
+  int fold(const btAlignedObjectArray<btQuantizedBvhNode>& nodes, int node) {
+    auto next = [&](int n) { return n + (nodes[n].isLeafNode() ? 1 : nodes[n].getEscapeIndex()); };
+    int entries[4], count = 0;
+    const int first = node + 1;
+    for (const int child : {first, next(first)}) {
+      if (nodes[child].isLeafNode()) {
+        entries[count++] = child;
+      } else {
+        entries[count++] = child + 1;
+        entries[count++] = next(child + 1);
+      }
+    }
+    const int at = static_cast<int>(wide_.size());
+    WideNode w{};
+    w.leaves = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (i >= count) {
+        // Boxes that no query meets: the quantized test fails on every axis.
+        for (int axis = 0; axis < 3; ++axis) {
+          w.quantizedLow[axis][i] = 1e9f;
+          w.quantizedHigh[axis][i] = -1e9f;
+        }
+        w.slot[i] = WideNode::Empty;
+        continue;
+      }
+      const int n = entries[i];
+      const btVector3* b = bounds(n);
+      const btScalar stray = strayOf(b[0], b[1]);
+      for (int axis = 0; axis < 3; ++axis) {
+        w.low[axis][i] = b[0][axis];
+        w.high[axis][i] = b[1][axis];
+        w.quantizedLow[axis][i] = nodes[n].m_quantizedAabbMin[axis];
+        w.quantizedHigh[axis][i] = nodes[n].m_quantizedAabbMax[axis];
+      }
+      w.stray[i] = stray;
+      if (nodes[n].isLeafNode()) {
+        w.slot[i] = ~n;
+        w.leaves |= 1 << i;
+      }
+    }
+    wide_.push_back(w);
+    for (int i = 0; i < count; ++i)
+      if (!nodes[entries[i]].isLeafNode()) {
+        const int child = fold(nodes, entries[i]);
+        wide_[static_cast<size_t>(at)].slot[i] = child;
+      }
+    return at;
+  }
+
   std::vector<btVector3> bounds_;                    // Per node, its low and high corners.
   std::vector<btVector3> corners_;                   // Per triangle of part 0, its three corners.
   std::vector<sphere_sweep::TriangleShape> shapes_;  // Per triangle of part 0.
   std::vector<RayFace> faces_;                       // Per triangle of part 0.
+  std::vector<WideNode> wide_;                       // Bullet's tree folded, its root first.
   btScalar cell_ = MinCell, originX_ = 0, originZ_ = 0;
   int countX_ = 0, countZ_ = 0;
   std::vector<int> first_;   // Per cell, where its leaves start in leaves_; one more at the end.

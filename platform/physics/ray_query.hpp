@@ -11,6 +11,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -18,13 +19,6 @@
 #include "platform/physics/quantized_tree.hpp"
 
 namespace ray_query {
-
-// How far, as a share of a box's diagonal, a hit Bullet accepts may lie outside the box of its
-// triangle: Bullet lets hits lie off a triangle's edge by a ten-thousandth of its size, and this
-// allows ten times that.
-inline constexpr btScalar EdgeShare = btScalar(1e-3);
-// Distance, in world units, added for float rounding at track sizes.
-inline constexpr btScalar Rounding = btScalar(0.01);
 
 // The tests Bullet's walk of a quantized tree along a segment makes of each node
 // (btQuantizedBvh::walkStacklessQuantizedTreeAgainstRay), and a skip of boxes past the nearest
@@ -62,10 +56,8 @@ class NodeTest {
     if (!(nearest < 1))
       return btRayAabb2(from_, ray_.inverse, ray_.sign, bounds, enter, 0, ray_.length);
     // Does the ray come near the box (grown by what a hit on one of its triangles may stray
-    // outside it; the sum of the sides bounds the diagonal) before that hit? Most boxes below
-    // a ground ray's hit fail here.
-    const btVector3 size = bounds[1] - bounds[0];
-    const btScalar stray = (size.x() + size.y() + size.z()) * EdgeShare + Rounding;
+    // outside it) before that hit? Most boxes below a ground ray's hit fail here.
+    const btScalar stray = mesh_index::MeshIndex::strayOf(bounds[0], bounds[1]);
     const btVector3 grow(stray, stray, stray);
     const btVector3 grown[2] = {bounds[0] - grow, bounds[1] + grow};
     if (!btRayAabb2(from_, ray_.inverse, ray_.sign, grown, enter, 0, nearest * ray_.length + stray))
@@ -110,6 +102,91 @@ void walkTree(btQuantizedBvh& bvh, const mesh_index::MeshIndex* index, const btV
     }
   }
 }
+
+#if defined(__SSE2__)
+// What walkTree does, over the mesh index's wide tree: a wide node's four slots are tested at
+// once with the tests walkTree makes of each node. For finite boxes not turned inside out,
+// Bullet's ray-box test (btRayAabb2) passes exactly when the latest entry along the three axes
+// comes no later than the earliest exit, before the segment's end and after its start; here the
+// axes are worked out side by side, with the same float operations. A slot is tested with the
+// nearest hit as it stands when its wide node is reached: a nearer hit found later, in an
+// earlier slot's subtree, could only have skipped more, and what it skips holds no hit nearer
+// than it. False (and nothing walked) when the index has no wide tree or the segment's numbers
+// are not finite.
+template <class Visit>
+bool walkWide(btQuantizedBvh& bvh, const mesh_index::MeshIndex& index, const btVector3& from,
+              const btVector3& to, const btScalar& nearest, Visit&& visit) {
+  const std::span<const mesh_index::WideNode> wide = index.wide();
+  if (wide.empty()) return false;
+  const quantized_tree::Ray ray(from, to);
+  for (int axis = 0; axis < 3; ++axis)
+    if (!std::isfinite(from[axis]) || !std::isfinite(ray.inverse[axis])) return false;
+  btVector3 queryMin = from, queryMax = from;
+  queryMin.setMin(to);
+  queryMax.setMax(to);
+  unsigned short quantizedMin[3], quantizedMax[3];
+  bvh.quantizeWithClamp(quantizedMin, queryMin, 0);
+  bvh.quantizeWithClamp(quantizedMax, queryMax, 1);
+  __m128 start[3], inverse[3], queryLow[3], queryHigh[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    start[axis] = _mm_set1_ps(from[axis]);
+    inverse[axis] = _mm_set1_ps(ray.inverse[axis]);
+    queryLow[axis] = _mm_set1_ps(quantizedMin[axis]);
+    queryHigh[axis] = _mm_set1_ps(quantizedMax[axis]);
+  }
+  const __m128 length = _mm_set1_ps(ray.length), zero = _mm_setzero_ps();
+  const __m128i slotBits = _mm_setr_epi32(1, 2, 4, 8);
+  // Bullet's btRayAabb2 for the four boxes low..high, each grown by `grow` on every side (as a
+  // btVector3 sum or difference would grow it), up to `limit`.
+  auto slabs = [&](const float(*low)[4], const float(*high)[4], __m128 grow, __m128 limit) {
+    __m128 enter = _mm_set1_ps(-INFINITY), leave = _mm_set1_ps(INFINITY);
+    for (int axis = 0; axis < 3; ++axis) {
+      const __m128 lo = _mm_sub_ps(_mm_loadu_ps(low[axis]), grow);
+      const __m128 hi = _mm_add_ps(_mm_loadu_ps(high[axis]), grow);
+      const __m128 a = _mm_mul_ps(_mm_sub_ps(lo, start[axis]), inverse[axis]);
+      const __m128 b = _mm_mul_ps(_mm_sub_ps(hi, start[axis]), inverse[axis]);
+      // The side met first is the low one going up an axis, the high one going down.
+      enter = _mm_max_ps(enter, _mm_min_ps(a, b));
+      leave = _mm_min_ps(leave, _mm_max_ps(a, b));
+    }
+    return _mm_and_ps(_mm_and_ps(_mm_cmple_ps(enter, leave), _mm_cmplt_ps(enter, limit)),
+                      _mm_cmpgt_ps(leave, zero));
+  };
+  const btQuantizedBvhNode* nodes = &bvh.getQuantizedNodeArray()[0];
+  thread_local std::vector<int> stack;
+  stack.assign(1, 0);
+  while (!stack.empty()) {
+    const int at = stack.back();
+    stack.pop_back();
+    if (at < 0) {
+      visit(nodes[~at].getPartId(), nodes[~at].getTriangleIndex());
+      continue;
+    }
+    const mesh_index::WideNode& w = wide[static_cast<size_t>(at)];
+    __m128 pass = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int axis = 0; axis < 3; ++axis)
+      pass = _mm_and_ps(
+          pass, _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(w.quantizedLow[axis]), queryHigh[axis]),
+                           _mm_cmpge_ps(_mm_loadu_ps(w.quantizedHigh[axis]), queryLow[axis])));
+    const __m128 plain = slabs(w.low, w.high, zero, length);
+    if (nearest < 1) {
+      const __m128 stray = _mm_loadu_ps(w.stray);
+      const __m128 limit = _mm_add_ps(_mm_set1_ps(nearest * ray.length), stray);
+      const __m128 leaf = _mm_castsi128_ps(
+          _mm_cmpgt_epi32(_mm_and_si128(_mm_set1_epi32(w.leaves), slotBits), _mm_setzero_si128()));
+      // A leaf needs Bullet's own test as well.
+      pass = _mm_and_ps(pass, _mm_and_ps(slabs(w.low, w.high, stray, limit),
+                                         _mm_or_ps(plain, _mm_andnot_ps(leaf, pass))));
+    } else {
+      pass = _mm_and_ps(pass, plain);
+    }
+    const int met = _mm_movemask_ps(pass);
+    for (int i = 3; i >= 0; --i)
+      if (met & (1 << i)) stack.push_back(w.slot[i]);
+  }
+  return true;
+}
+#endif
 
 // What walkTree does for a segment straight up or down, from the leaves of its column alone:
 // a leaf whose box the segment passes lies inside every ancestor's box, which the segment
@@ -202,10 +279,14 @@ inline void rayTestMesh(const btVector3& from, const btVector3& to, const btColl
     triangles.processTriangle(corners, part, triangle);
   };
   btQuantizedBvh& bvh = *mesh.getOptimizedBvh();
-  if (vertical)
+  if (vertical) {
     walkColumn(bvh, *index, fromLocal, toLocal, triangles.m_hitFraction, visit);
-  else
-    walkTree(bvh, index, fromLocal, toLocal, triangles.m_hitFraction, visit);
+    return;
+  }
+#if defined(__SSE2__)
+  if (index && walkWide(bvh, *index, fromLocal, toLocal, triangles.m_hitFraction, visit)) return;
+#endif
+  walkTree(bvh, index, fromLocal, toLocal, triangles.m_hitFraction, visit);
 }
 
 // Walks the broadphase along the ray as btCollisionWorld::rayTest does, in the same order.

@@ -286,3 +286,61 @@ TEST(RayQuery, TheBroadphaseWalkMeetsBulletsObjectsInBulletsOrder) {
   EXPECT_GT(several, 500);
   for (auto& o : objects) world.removeCollisionObject(o.get());
 }
+
+namespace {
+
+// Every leaf a walk hands over, in order.
+struct LeafRecorder : btNodeOverlapCallback {
+  void processNode(int part, int triangle) override { seen.emplace_back(part, triangle); }
+  std::vector<std::pair<int, int>> seen;
+};
+
+}  // namespace
+
+TEST(RayQuery, TheWideWalkMeetsTheLeavesBulletsWalkMeets) {
+  // Along any segment, before any hit (Bullet's own walk of its tree is the measure) and with a
+  // nearest hit standing, which both walks must skip past alike.
+  TrackWorld track;
+  mesh_index::MeshIndex index(track.mesh());
+  ASSERT_FALSE(index.wide().empty());
+  btQuantizedBvh& bvh = *track.mesh().getOptimizedBvh();
+  std::mt19937 random(613);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  int several = 0;
+  for (int i = 0; i < 3000; ++i) {
+    SCOPED_TRACE(i);
+    // The game's rays in mesh space: probes along the road at car height, rays across the ring
+    // and slanting ground rays.
+    const btTransform toMesh = TrackWorld::meshPlace().inverse();
+    const btVector3 from =
+        toMesh * track.road(uniform(0, TrackWorld::Segments), uniform(-2, TrackWorld::Width + 2),
+                            uniform(-0.5f, 3));
+    btVector3 to;
+    if (i % 3 == 0) {
+      to = toMesh * track.road(uniform(0, TrackWorld::Segments), uniform(0, TrackWorld::Width),
+                               uniform(-3, 3));
+    } else {
+      const float heading = uniform(0, 2 * SIMD_PI);
+      to = from +
+           btVector3(std::cos(heading), uniform(-0.5f, 0.2f), std::sin(heading)) * uniform(1, 40);
+    }
+    for (const btScalar nearest : {btScalar(1), uniform(0, 1), uniform(0, 0.2f)}) {
+      LeafRecorder bullet, tree, wide;
+      auto record = [](LeafRecorder& r) {
+        return [&r](int part, int triangle) { r.processNode(part, triangle); };
+      };
+      ray_query::walkTree(bvh, &index, from, to, nearest, record(tree));
+      ASSERT_TRUE(ray_query::walkWide(bvh, index, from, to, nearest, record(wide)));
+      if (nearest == 1) {
+        bvh.reportRayOverlappingNodex(&bullet, from, to);
+        EXPECT_EQ(bullet.seen, tree.seen);
+      }
+      EXPECT_EQ(tree.seen, wide.seen);
+      if (wide.seen.size() > 2) ++several;
+    }
+  }
+  // The comparison means something only if many walks meet several leaves.
+  EXPECT_GT(several, 2000);
+}

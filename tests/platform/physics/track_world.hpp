@@ -27,7 +27,7 @@ class TrackWorld {
       quad(at(s, Width, 0), at(n, Width, 0), at(n, Width, 1.5f), at(s, Width, 1.5f));
     }
     mesh_ = std::make_unique<btBvhTriangleMeshShape>(&triangles_, true);
-    btTransform place(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(13, -2, 7));
+    const btTransform place = meshPlace();
     add(*mesh_, place);
     box_ = std::make_unique<btBoxShape>(btVector3(1, 1, 1));
     sphere_ = std::make_unique<btSphereShape>(1.2f);
@@ -37,9 +37,11 @@ class TrackWorld {
   }
 
   // World position `across` the road and `up` off it at segment `s` (may be fractional).
-  btVector3 road(float s, float across, float up) const {
-    btTransform place(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(13, -2, 7));
-    return place * at(s, across, up);
+  btVector3 road(float s, float across, float up) const { return meshPlace() * at(s, across, up); }
+
+  // Where the road and walls are placed in the world.
+  static btTransform meshPlace() {
+    return btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(13, -2, 7));
   }
 
   btCollisionWorld& world() { return world_; }
