@@ -150,14 +150,18 @@ class MeshIndex {
   }
 
   // True when the segment from `from` to `to` (mesh space) runs straight up or down, at a place
-  // the grid can name: columnAt then holds every leaf Bullet's walk along it could reach.
+  // the grid can name: columnAt then holds every leaf Bullet's walk along it could reach and
+  // find a hit on.
   bool vertical(const btVector3& from, const btVector3& to) const {
     return !first_.empty() && from.x() == to.x() && from.z() == to.z() && std::isfinite(from.x()) &&
            std::isfinite(from.z());
   }
 
   // Tree indices, ascending, of the leaves whose boxes may hold the vertical line at mesh-space
-  // `x`, `z` (finite); leaves that do not hold it may be among them.
+  // `x`, `z` (finite) and whose triangles Bullet's test could find a hit on along it; leaves
+  // that do not may be among them. A leaf left out is one whose triangle lies, seen from above,
+  // farther from the column than the way Bullet lets a hit stray past an edge, so nothing a ray
+  // straight down there meets on it would count.
   std::span<const int> columnAt(btScalar x, btScalar z) const {
     const size_t c = cellAt(columnX(x), columnZ(z));
     return {leaves_.data() + first_[c], leaves_.data() + first_[c + 1]};
@@ -172,7 +176,7 @@ class MeshIndex {
     if ((x1 - x0 + 1) * (z1 - z0 + 1) > MaxCellsLookedAt) return true;
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x)
-        if (first_[cellAt(x, z) + 1] != first_[cellAt(x, z)]) return true;
+        if (boxes_[cellAt(x, z)]) return true;
     return false;
   }
 
@@ -214,11 +218,15 @@ class MeshIndex {
     };
     // Two passes: count each cell's leaves, then place them, in tree order.
     first_.assign(static_cast<size_t>(countX_) * countZ_ + 1, 0);
+    boxes_.assign(static_cast<size_t>(countX_) * countZ_, 0);
     for (int node = 0; node < nodes.size(); ++node) {
       if (!nodes[node].isLeafNode()) continue;
       const Span s = cellsOf(node);
       for (int z = s.z0; z <= s.z1; ++z)
-        for (int x = s.x0; x <= s.x1; ++x) ++first_[cellAt(x, z) + 1];
+        for (int x = s.x0; x <= s.x1; ++x) {
+          boxes_[cellAt(x, z)] = 1;
+          if (mayMeet(nodes[node], x, z, margin)) ++first_[cellAt(x, z) + 1];
+        }
     }
     for (size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
     leaves_.resize(first_.back());
@@ -227,8 +235,40 @@ class MeshIndex {
       if (!nodes[node].isLeafNode()) continue;
       const Span s = cellsOf(node);
       for (int z = s.z0; z <= s.z1; ++z)
-        for (int x = s.x0; x <= s.x1; ++x) leaves_[next[cellAt(x, z)]++] = node;
+        for (int x = s.x0; x <= s.x1; ++x)
+          if (mayMeet(nodes[node], x, z, margin)) leaves_[next[cellAt(x, z)]++] = node;
     }
+  }
+
+  // False when leaf `leaf`'s triangle, seen from above, lies clearly apart from the cell at `x`,
+  // `z` grown by `margin`: farther than Bullet lets a hit stray past an edge (a ten-thousandth
+  // of the triangle's height, here ten times that), which seen from above can only come nearer.
+  // True for a triangle standing on edge, seen from above, or not kept.
+  bool mayMeet(const btQuantizedBvhNode& leaf, int x, int z, btScalar margin) const {
+    const btVector3* c = corners(leaf.getPartId(), leaf.getTriangleIndex());
+    if (!c) return true;
+    const btScalar longest = std::sqrt(
+        std::max({(c[1] - c[0]).length2(), (c[2] - c[1]).length2(), (c[0] - c[2]).length2()}));
+    const btScalar grow = margin + longest * btScalar(1e-3);
+    const btScalar loX = originX_ + x * cell_ - grow, hiX = originX_ + (x + 1) * cell_ + grow;
+    const btScalar loZ = originZ_ + z * cell_ - grow, hiZ = originZ_ + (z + 1) * cell_ + grow;
+    const btScalar px[3] = {c[0].x(), c[1].x(), c[2].x()}, pz[3] = {c[0].z(), c[1].z(), c[2].z()};
+    const btScalar area = (px[1] - px[0]) * (pz[2] - pz[0]) - (pz[1] - pz[0]) * (px[2] - px[0]);
+    if (!std::isfinite(area) || !std::isfinite(longest) ||
+        !(std::fabs(area) > btScalar(1e-4) * longest * longest))
+      return true;
+    const btScalar turn = area > 0 ? 1 : -1;
+    const btScalar cornersX[4] = {loX, hiX, hiX, loX}, cornersZ[4] = {loZ, loZ, hiZ, hiZ};
+    for (int i = 0; i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      // The edge's outward way, seen from above.
+      const btScalar nx = turn * (pz[j] - pz[i]), nz = -turn * (px[j] - px[i]);
+      bool allOutside = true;
+      for (int k = 0; k < 4 && allOutside; ++k)
+        allOutside = nx * (cornersX[k] - px[i]) + nz * (cornersZ[k] - pz[i]) > 0;
+      if (allOutside) return false;
+    }
+    return true;
   }
 
   int columnX(btScalar x) const { return clampedCell((x - originX_) / cell_, countX_); }
@@ -312,6 +352,7 @@ class MeshIndex {
   int countX_ = 0, countZ_ = 0;
   std::vector<int> first_;   // Per cell, where its leaves start in leaves_; one more at the end.
   std::vector<int> leaves_;  // Node indices, cell after cell.
+  std::vector<unsigned char> boxes_;  // Per cell, 1 when some leaf's box reaches into it.
 };
 
 }  // namespace mesh_index
