@@ -100,7 +100,10 @@ class MeshIndex {
       }
     }
     sortIntoColumns(nodes);
+#if defined(__SSE2__)
+    // Only a machine with four-lane floats walks it.
     buildWide(nodes);
+#endif
   }
 
   // The index `mesh` keeps as its user pointer, when it keeps one that holds anything.
@@ -110,10 +113,14 @@ class MeshIndex {
   }
 
   // True when nothing was kept (the mesh has no quantized tree).
-  bool empty() const { return bounds_.empty(); }
+  bool empty() const {
+    return bounds_.empty();
+  }
 
   // The low and high corners of node `node`'s box, as btQuantizedBvh::unQuantize gives them.
-  const btVector3* bounds(int node) const { return &bounds_[2 * static_cast<size_t>(node)]; }
+  const btVector3* bounds(int node) const {
+    return &bounds_[2 * static_cast<size_t>(node)];
+  }
 
   // How far, along a ray, a hit Bullet's triangle test accepts may lie outside the box from `lo`
   // to `hi` of its triangle (world units): Bullet lets hits lie off a triangle's edge by a
@@ -124,9 +131,12 @@ class MeshIndex {
     return (size.x() + size.y() + size.z()) * btScalar(1e-3) + btScalar(0.01);
   }
 
-  // The wide tree's nodes, its root first; empty when the tree is a single leaf or a box is not
-  // finite or turned inside out (the walks then take Bullet's tree).
-  std::span<const WideNode> wide() const { return wide_; }
+  // The wide tree's nodes, its root first; empty when the tree is a single leaf, a box is not
+  // finite or turned inside out, or the machine has no four-lane floats (the walks then take
+  // Bullet's tree).
+  std::span<const WideNode> wide() const {
+    return wide_;
+  }
 
   // Triangle `triangle`'s corners in part `part`, as quantized_tree::readTriangle reads them;
   // null for a triangle not kept.
@@ -271,15 +281,21 @@ class MeshIndex {
     return true;
   }
 
-  int columnX(btScalar x) const { return clampedCell((x - originX_) / cell_, countX_); }
-  int columnZ(btScalar z) const { return clampedCell((z - originZ_) / cell_, countZ_); }
+  int columnX(btScalar x) const {
+    return clampedCell((x - originX_) / cell_, countX_);
+  }
+  int columnZ(btScalar z) const {
+    return clampedCell((z - originZ_) / cell_, countZ_);
+  }
   static int clampedCell(btScalar t, int count) {
     // Past the grid's edge, the edge's cell: no box reaches further out than the root's.
     if (!(t >= 0)) return 0;
     if (t >= static_cast<btScalar>(count)) return count - 1;
     return std::min(static_cast<int>(t), count - 1);
   }
-  size_t cellAt(int x, int z) const { return static_cast<size_t>(z) * countX_ + x; }
+  size_t cellAt(int x, int z) const {
+    return static_cast<size_t>(z) * countX_ + x;
+  }
 
   void buildWide(const btAlignedObjectArray<btQuantizedBvhNode>& nodes) {
     if (nodes[0].isLeafNode()) return;

@@ -287,6 +287,7 @@ TEST(RayQuery, TheBroadphaseWalkMeetsBulletsObjectsInBulletsOrder) {
   for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 
+#if defined(__SSE2__)
 namespace {
 
 // Every leaf a walk hands over, in order.
@@ -344,3 +345,4 @@ TEST(RayQuery, TheWideWalkMeetsTheLeavesBulletsWalkMeets) {
   // The comparison means something only if many walks meet several leaves.
   EXPECT_GT(several, 2000);
 }
+#endif
