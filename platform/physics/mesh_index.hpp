@@ -51,6 +51,13 @@ struct RayFace {
   }
 };
 
+// Whether the machine has four-lane floats (SSE2), which the wide tree's walks need.
+#if defined(__SSE2__)
+inline constexpr bool FourLaneFloats = true;
+#else
+inline constexpr bool FourLaneFloats = false;
+#endif
+
 // Bullet's tree with every other level folded in: a node holds up to four of Bullet's nodes,
 // the children of each child of one of Bullet's nodes (or that child itself, when it is a leaf),
 // in Bullet's order, with their boxes side by side so that one test covers all four. A box that
@@ -100,10 +107,7 @@ class MeshIndex {
       }
     }
     sortIntoColumns(nodes);
-#if defined(__SSE2__)
-    // Only a machine with four-lane floats walks it.
     buildWide(nodes);
-#endif
   }
 
   // The index `mesh` keeps as its user pointer, when it keeps one that holds anything.
@@ -113,14 +117,10 @@ class MeshIndex {
   }
 
   // True when nothing was kept (the mesh has no quantized tree).
-  bool empty() const {
-    return bounds_.empty();
-  }
+  bool empty() const { return bounds_.empty(); }
 
   // The low and high corners of node `node`'s box, as btQuantizedBvh::unQuantize gives them.
-  const btVector3* bounds(int node) const {
-    return &bounds_[2 * static_cast<size_t>(node)];
-  }
+  const btVector3* bounds(int node) const { return &bounds_[2 * static_cast<size_t>(node)]; }
 
   // How far, along a ray, a hit Bullet's triangle test accepts may lie outside the box from `lo`
   // to `hi` of its triangle (world units): Bullet lets hits lie off a triangle's edge by a
@@ -134,9 +134,7 @@ class MeshIndex {
   // The wide tree's nodes, its root first; empty when the tree is a single leaf, a box is not
   // finite or turned inside out, or the machine has no four-lane floats (the walks then take
   // Bullet's tree).
-  std::span<const WideNode> wide() const {
-    return wide_;
-  }
+  std::span<const WideNode> wide() const { return wide_; }
 
   // Triangle `triangle`'s corners in part `part`, as quantized_tree::readTriangle reads them;
   // null for a triangle not kept.
@@ -281,24 +279,19 @@ class MeshIndex {
     return true;
   }
 
-  int columnX(btScalar x) const {
-    return clampedCell((x - originX_) / cell_, countX_);
-  }
-  int columnZ(btScalar z) const {
-    return clampedCell((z - originZ_) / cell_, countZ_);
-  }
+  int columnX(btScalar x) const { return clampedCell((x - originX_) / cell_, countX_); }
+  int columnZ(btScalar z) const { return clampedCell((z - originZ_) / cell_, countZ_); }
   static int clampedCell(btScalar t, int count) {
     // Past the grid's edge, the edge's cell: no box reaches further out than the root's.
     if (!(t >= 0)) return 0;
     if (t >= static_cast<btScalar>(count)) return count - 1;
     return std::min(static_cast<int>(t), count - 1);
   }
-  size_t cellAt(int x, int z) const {
-    return static_cast<size_t>(z) * countX_ + x;
-  }
+  size_t cellAt(int x, int z) const { return static_cast<size_t>(z) * countX_ + x; }
 
   void buildWide(const btAlignedObjectArray<btQuantizedBvhNode>& nodes) {
-    if (nodes[0].isLeafNode()) return;
+    // Only a machine with four-lane floats walks it.
+    if (!FourLaneFloats || nodes[0].isLeafNode()) return;
     for (size_t i = 0; i < bounds_.size(); i += 2)
       for (int axis = 0; axis < 3; ++axis) {
         const btScalar lo = bounds_[i][axis], hi = bounds_[i + 1][axis];

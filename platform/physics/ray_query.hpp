@@ -14,6 +14,9 @@
 #include <cmath>
 #include <span>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/physics/mesh_index.hpp"
 #include "platform/physics/quantized_tree.hpp"
