@@ -12,6 +12,7 @@
 #include "platform/core/Engine.hpp"
 #include "platform/core/SceneLoader.hpp"
 #include "platform/physics/Physics.hpp"
+#include "tests/platform/physics/box_yard.hpp"
 #include "tests/platform/physics/track_world.hpp"
 
 namespace {
@@ -175,73 +176,56 @@ struct RayObjectRecorder : btBroadphaseRayCallback {
 }  // namespace
 
 TEST(MeshCandidates, NearObjectsGetExactlyTheBroadphasesObjectsInItsOrder) {
-  // A few hundred boxes of many sizes packed into a small yard (so the broadphase's trees are
-  // deep and their boxes overlap), some of them moved between moves (so the trees change).
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  // Some of the yard's boxes are moved between moves, so that the broadphase's trees change.
   std::mt19937 random(29);
-  auto uniform = [&](float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(random);
-  };
-  std::vector<std::unique_ptr<btBoxShape>> shapes;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  auto somewhere = [&] { return btVector3(uniform(-20, 20), uniform(-3, 3), uniform(-20, 20)); };
-  for (int i = 0; i < 300; ++i) {
-    shapes.push_back(std::make_unique<btBoxShape>(
-        btVector3(uniform(0.1f, 3), uniform(0.1f, 2), uniform(0.1f, 3))));
-    objects.push_back(std::make_unique<btCollisionObject>());
-    objects.back()->setCollisionShape(shapes.back().get());
-    objects.back()->getWorldTransform().setOrigin(somewhere());
-    world.addCollisionObject(objects.back().get());
-  }
+  BoxYard yard(300, random);
   mesh_candidates::NearObjects near;
   int found = 0, several = 0;
   for (int move = 0; move < 300; ++move) {
     for (int i = 0; i < 10; ++i) {
-      btCollisionObject& o = *objects[std::uniform_int_distribution<int>(0, 299)(random)];
+      btCollisionObject& o = yard.anyBox();
       o.getWorldTransform().setOrigin(o.getWorldTransform().getOrigin() +
-                                      btVector3(uniform(-2, 2), 0, uniform(-2, 2)));
-      world.updateSingleAabb(&o);
+                                      btVector3(yard.uniform(-2, 2), 0, yard.uniform(-2, 2)));
+      yard.world().updateSingleAabb(&o);
     }
     near.clear();
     mesh_candidates::Widening widening;
     for (int i = 0; i < 3; ++i) {
-      widening.below[i] = uniform(0, 1.5f);
-      widening.above[i] = uniform(0, 1.5f);
+      widening.below[i] = yard.uniform(0, 1.5f);
+      widening.above[i] = yard.uniform(0, 1.5f);
     }
-    btVector3 centre = somewhere();
+    btVector3 centre = yard.somewhere();
     for (int q = 0; q < 8; ++q) {
       SCOPED_TRACE("move " + std::to_string(move) + " query " + std::to_string(q));
-      const btVector3 half(uniform(0.3f, 1.5f), uniform(0.3f, 2), uniform(0.3f, 1.5f));
+      const btVector3 half(yard.uniform(0.3f, 1.5f), yard.uniform(0.3f, 2),
+                           yard.uniform(0.3f, 1.5f));
       std::vector<const btBroadphaseProxy*> bullet, ours;
       if (q % 2 == 0) {
         ObjectRecorder b, o;
-        broadphase.aabbTest(centre - half, centre + half, b);
-        near.aabbTest(broadphase, centre - half, centre + half, o, widening);
+        yard.broadphase().aabbTest(centre - half, centre + half, b);
+        near.aabbTest(yard.broadphase(), centre - half, centre + half, o, widening);
         bullet = b.seen;
         ours = o.seen;
       } else {
-        const float length = uniform(0, 1.5f), heading = uniform(0, 2 * SIMD_PI);
+        const float length = yard.uniform(0, 1.5f), heading = yard.uniform(0, 2 * SIMD_PI);
         const btVector3 to =
-            centre + btVector3(std::cos(heading) * length, uniform(-0.5f, 0.5f) * length,
+            centre + btVector3(std::cos(heading) * length, yard.uniform(-0.5f, 0.5f) * length,
                                std::sin(heading) * length);
         RayObjectRecorder b(centre, to), o(centre, to);
-        broadphase.rayTest(centre, to, b, -half, half);
-        near.rayTest(broadphase, centre, to, o, -half, half, widening);
+        yard.broadphase().rayTest(centre, to, b, -half, half);
+        near.rayTest(yard.broadphase(), centre, to, o, -half, half, widening);
         bullet = b.seen;
         ours = o.seen;
       }
       EXPECT_EQ(bullet, ours);
       if (!bullet.empty()) ++found;
       if (bullet.size() > 2) ++several;
-      centre += btVector3(uniform(-0.8f, 0.8f), uniform(-0.4f, 0.4f), uniform(-0.8f, 0.8f));
+      centre += btVector3(yard.uniform(-0.8f, 0.8f), yard.uniform(-0.4f, 0.4f),
+                          yard.uniform(-0.8f, 0.8f));
     }
   }
   // The comparison means something only if many queries meet objects, and several at once (so
   // that their order can go wrong).
   EXPECT_GT(found, 1000);
   EXPECT_GT(several, 300);
-  for (auto& o : objects) world.removeCollisionObject(o.get());
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/physics/mesh_index.hpp"
+#include "tests/platform/physics/box_yard.hpp"
 #include "tests/platform/physics/track_world.hpp"
 
 namespace {
@@ -234,57 +235,38 @@ struct ObjectRecorder : btBroadphaseRayCallback {
 }  // namespace
 
 TEST(RayQuery, TheBroadphaseWalkMeetsBulletsObjectsInBulletsOrder) {
-  // Boxes of many sizes packed into a small yard, so that the broadphase's trees are deep and
-  // their boxes overlap, some moved between rays so that the trees change.
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher(&configuration);
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+  // Some of the yard's boxes are moved between rays, so that the broadphase's trees change.
   std::mt19937 random(41);
-  auto uniform = [&](float lo, float hi) {
-    return std::uniform_real_distribution<float>(lo, hi)(random);
-  };
-  auto somewhere = [&] { return btVector3(uniform(-20, 20), uniform(-3, 3), uniform(-20, 20)); };
-  std::vector<std::unique_ptr<btBoxShape>> shapes;
-  std::vector<std::unique_ptr<btCollisionObject>> objects;
-  for (int i = 0; i < 300; ++i) {
-    shapes.push_back(std::make_unique<btBoxShape>(
-        btVector3(uniform(0.1f, 3), uniform(0.1f, 2), uniform(0.1f, 3))));
-    objects.push_back(std::make_unique<btCollisionObject>());
-    objects.back()->setCollisionShape(shapes.back().get());
-    objects.back()->getWorldTransform().setOrigin(somewhere());
-    world.addCollisionObject(objects.back().get());
-  }
+  BoxYard yard(300, random);
   std::vector<const btDbvtNode*> stack;
   int several = 0;
   for (int ray = 0; ray < 2000; ++ray) {
-    btCollisionObject& moved = *objects[std::uniform_int_distribution<int>(0, 299)(random)];
-    moved.getWorldTransform().setOrigin(somewhere());
-    world.updateSingleAabb(&moved);
-    const btVector3 from = somewhere();
+    btCollisionObject& moved = yard.anyBox();
+    moved.getWorldTransform().setOrigin(yard.somewhere());
+    yard.world().updateSingleAabb(&moved);
+    const btVector3 from = yard.somewhere();
     btVector3 to;
     switch (ray % 4) {
       case 0:  // Straight down, as the ground and shadow rays go.
-        to = from - btVector3(0, uniform(0.5f, 500), 0);
+        to = from - btVector3(0, yard.uniform(0.5f, 500), 0);
         break;
       case 1:  // Along one axis only.
         to = from;
-        to[ray % 3] += uniform(-30, 30);
+        to[ray % 3] += yard.uniform(-30, 30);
         break;
       default:
-        to = from + btVector3(uniform(-30, 30), uniform(-2, 2), uniform(-30, 30));
+        to = from + btVector3(yard.uniform(-30, 30), yard.uniform(-2, 2), yard.uniform(-30, 30));
     }
     SCOPED_TRACE("ray " + std::to_string(ray));
     ObjectRecorder bullet(from, to), ours(from, to);
-    broadphase.rayTest(from, to, bullet);
-    ray_query::walkBroadphase(broadphase, from, ours, stack);
+    yard.broadphase().rayTest(from, to, bullet);
+    ray_query::walkBroadphase(yard.broadphase(), from, ours, stack);
     EXPECT_EQ(bullet.seen, ours.seen);
     if (bullet.seen.size() > 2) ++several;
   }
   // The comparison means something only if many rays meet several objects, whose order can
   // then go wrong.
   EXPECT_GT(several, 500);
-  for (auto& o : objects) world.removeCollisionObject(o.get());
 }
 
 #if defined(__SSE2__)
