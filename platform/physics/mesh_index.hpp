@@ -7,11 +7,11 @@
 //   as Bullet's ray test works it out (RayFace), and its shape as the sphere sweeps work it out
 //   (sphere_sweep::shapeOf);
 // - the leaves sorted into columns: a grid over the mesh's x and z, and for each cell the leaves
-//   whose boxes reach into it, in tree order. A ray straight up or down in the mesh's space can
-//   pass a leaf's box only if the box holds the ray's x and z, so the leaves of its one cell,
-//   tested as Bullet tests leaves, are the ones Bullet's walk of the whole tree would reach, met
-//   in the same order, without the walk. The vehicles' ground and shadow rays are all of this
-//   kind;
+//   whose boxes reach into it and whose triangles, seen from above, come near it, in tree order.
+//   A ray straight up or down in the mesh's space can pass a leaf's box only if the box holds
+//   the ray's x and z, so the leaves of its one cell, tested as Bullet tests leaves, are the ones
+//   Bullet's walk of the whole tree would reach and find a hit on, met in the same order, without
+//   the walk. The vehicles' ground and shadow rays are all of this kind;
 // - the tree with every other level folded in (WideNode), whose four boxes a node holds side by
 //   side, for the other rays.
 // Header-only: the mesh collider builds one per mesh (its shape's user pointer), and the ray
@@ -21,11 +21,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/physics/quantized_tree.hpp"
 #include "platform/physics/sphere_sweep.hpp"
@@ -224,28 +223,25 @@ class MeshIndex {
       return Span{columnX(b[0].x() - margin), columnX(b[1].x() + margin),
                   columnZ(b[0].z() - margin), columnZ(b[1].z() + margin)};
     };
-    // Two passes: count each cell's leaves, then place them, in tree order.
+    // Each leaf's cells are found once, in tree order; then each cell's are placed together.
     first_.assign(static_cast<size_t>(countX_) * countZ_ + 1, 0);
     boxes_.assign(static_cast<size_t>(countX_) * countZ_, 0);
+    std::vector<std::pair<uint32_t, int>> placed;  // Cell, leaf.
     for (int node = 0; node < nodes.size(); ++node) {
       if (!nodes[node].isLeafNode()) continue;
       const Span s = cellsOf(node);
       for (int z = s.z0; z <= s.z1; ++z)
         for (int x = s.x0; x <= s.x1; ++x) {
           boxes_[cellAt(x, z)] = 1;
-          if (mayMeet(nodes[node], x, z, margin)) ++first_[cellAt(x, z) + 1];
+          if (!mayMeet(nodes[node], x, z, margin)) continue;
+          ++first_[cellAt(x, z) + 1];
+          placed.emplace_back(static_cast<uint32_t>(cellAt(x, z)), node);
         }
     }
     for (size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
     leaves_.resize(first_.back());
     std::vector<int> next(first_.begin(), first_.end() - 1);
-    for (int node = 0; node < nodes.size(); ++node) {
-      if (!nodes[node].isLeafNode()) continue;
-      const Span s = cellsOf(node);
-      for (int z = s.z0; z <= s.z1; ++z)
-        for (int x = s.x0; x <= s.x1; ++x)
-          if (mayMeet(nodes[node], x, z, margin)) leaves_[next[cellAt(x, z)]++] = node;
-    }
+    for (const auto& [cell, node] : placed) leaves_[next[cell]++] = node;
   }
 
   // False when leaf `leaf`'s triangle, seen from above, lies clearly apart from the cell at `x`,
