@@ -130,32 +130,22 @@ class MeshCache {
       const btVector3 min = bvh.unQuantize(keptMin_), max = bvh.unQuantize(keptMax_);
       if (!index->mayHoldLeaves(min.x(), max.x(), min.z(), max.z())) return;
     }
-    const btQuantizedBvhNode* node = &nodes[0];
-    // The root's escape index is the number of nodes in the tree.
-    const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
-    for (int index = 0; index < end;) {
-      const bool leaf = node->isLeafNode();
-      const unsigned overlap = testQuantizedAabbAgainstQuantizedAabb(
-          keptMin_, keptMax_, node->m_quantizedAabbMin, node->m_quantizedAabbMax);
-      if (leaf && overlap) {
-        Leaf& kept = leaves_.emplace_back();
-        for (int i = 0; i < 3; ++i) {
-          kept.min[i] = node->m_quantizedAabbMin[i];
-          kept.max[i] = node->m_quantizedAabbMax[i];
-        }
-        kept.part = node->getPartId();
-        kept.index = node->getTriangleIndex();
-        kept.fetched = false;
-      }
-      if (overlap || leaf) {
-        ++node;
-        ++index;
-      } else {
-        const int escape = node->getEscapeIndex();
-        node += escape;
-        index += escape;
-      }
-    }
+    quantized_tree::walkStackless(
+        nodes,
+        [&](const btQuantizedBvhNode& node, int) {
+          return testQuantizedAabbAgainstQuantizedAabb(keptMin_, keptMax_, node.m_quantizedAabbMin,
+                                                       node.m_quantizedAabbMax) != 0;
+        },
+        [&](const btQuantizedBvhNode& node) {
+          Leaf& kept = leaves_.emplace_back();
+          for (int i = 0; i < 3; ++i) {
+            kept.min[i] = node.m_quantizedAabbMin[i];
+            kept.max[i] = node.m_quantizedAabbMax[i];
+          }
+          kept.part = node.getPartId();
+          kept.index = node.getTriangleIndex();
+          kept.fetched = false;
+        });
   }
 
   bool walked_ = false;

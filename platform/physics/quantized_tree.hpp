@@ -24,6 +24,41 @@ struct Ray {
   }
 };
 
+// The quantized box of the segment from `from` to `to`, as Bullet's walk along it quantizes it.
+inline void quantizeSegment(const btQuantizedBvh& bvh, const btVector3& from, const btVector3& to,
+                            unsigned short min[3], unsigned short max[3]) {
+  btVector3 lo = from, hi = from;
+  lo.setMin(to);
+  hi.setMax(to);
+  bvh.quantizeWithClamp(min, lo, 0);
+  bvh.quantizeWithClamp(max, hi, 1);
+}
+
+// Bullet's stackless walk of a quantized tree (btQuantizedBvh::walkStacklessQuantizedTree, and
+// its form along a ray): node after node from the root, going into a node meets(node, at)
+// passes and over the subtree of one that fails; each leaf that passes goes to leaf(node).
+template <class Meets, class Leaf>
+void walkStackless(const btAlignedObjectArray<btQuantizedBvhNode>& nodes, Meets&& meets,
+                   Leaf&& leaf) {
+  if (nodes.size() == 0) return;
+  const btQuantizedBvhNode* node = &nodes[0];
+  // The root's escape index is the number of nodes in the tree.
+  const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
+  for (int at = 0; at < end;) {
+    const bool isLeaf = node->isLeafNode();
+    const bool overlap = meets(*node, at);
+    if (isLeaf && overlap) leaf(*node);
+    if (overlap || isLeaf) {
+      ++node;
+      ++at;
+    } else {
+      const int escape = node->getEscapeIndex();
+      node += escape;
+      at += escape;
+    }
+  }
+}
+
 // A distance that covers float rounding in box tests at coordinates of magnitude up to
 // `largest` (world units): a hundredth at track sizes, growing with the coordinates.
 inline btScalar roundingAt(btScalar largest) {

@@ -33,11 +33,7 @@ class NodeTest {
   NodeTest(btQuantizedBvh& bvh, const mesh_index::MeshIndex* index, const btVector3& from,
            const btVector3& to)
       : bvh_(bvh), index_(index), from_(from), ray_(from, to) {
-    btVector3 queryMin = from, queryMax = from;
-    queryMin.setMin(to);
-    queryMax.setMax(to);
-    bvh.quantizeWithClamp(quantizedMin_, queryMin, 0);
-    bvh.quantizeWithClamp(quantizedMax_, queryMax, 1);
+    quantized_tree::quantizeSegment(bvh, from, to, quantizedMin_, quantizedMax_);
   }
 
   // Whether the walk goes into `node` (for a leaf: hands its triangle over). `nearest` is the
@@ -87,23 +83,11 @@ template <class Visit>
 void walkTree(btQuantizedBvh& bvh, const mesh_index::MeshIndex* index, const btVector3& from,
               const btVector3& to, const btScalar& nearest, Visit&& visit) {
   if (bvh.getQuantizedNodeArray().size() == 0) return;
-  const btQuantizedBvhNode* node = &bvh.getQuantizedNodeArray()[0];
-  // The root's escape index is the number of nodes in the tree.
-  const int end = node->isLeafNode() ? 1 : node->getEscapeIndex();
   const NodeTest test(bvh, index, from, to);
-  for (int at = 0; at < end;) {
-    const bool leaf = node->isLeafNode();
-    const bool overlap = test.meets(*node, at, nearest);
-    if (leaf && overlap) visit(node->getPartId(), node->getTriangleIndex());
-    if (overlap || leaf) {
-      ++node;
-      ++at;
-    } else {
-      const int escape = node->getEscapeIndex();
-      node += escape;
-      at += escape;
-    }
-  }
+  quantized_tree::walkStackless(
+      bvh.getQuantizedNodeArray(),
+      [&](const btQuantizedBvhNode& node, int at) { return test.meets(node, at, nearest); },
+      [&](const btQuantizedBvhNode& leaf) { visit(leaf.getPartId(), leaf.getTriangleIndex()); });
 }
 
 #if defined(__SSE2__)
@@ -124,12 +108,8 @@ bool walkWide(btQuantizedBvh& bvh, const mesh_index::MeshIndex& index, const btV
   const quantized_tree::Ray ray(from, to);
   for (int axis = 0; axis < 3; ++axis)
     if (!std::isfinite(from[axis]) || !std::isfinite(ray.inverse[axis])) return false;
-  btVector3 queryMin = from, queryMax = from;
-  queryMin.setMin(to);
-  queryMax.setMax(to);
   unsigned short quantizedMin[3], quantizedMax[3];
-  bvh.quantizeWithClamp(quantizedMin, queryMin, 0);
-  bvh.quantizeWithClamp(quantizedMax, queryMax, 1);
+  quantized_tree::quantizeSegment(bvh, from, to, quantizedMin, quantizedMax);
   __m128 start[3], inverse[3], queryLow[3], queryHigh[3];
   for (int axis = 0; axis < 3; ++axis) {
     start[axis] = _mm_set1_ps(from[axis]);
@@ -242,8 +222,8 @@ inline void processKeptTriangle(btTriangleRaycastCallback& callback, const btVec
 
 // Bullet's ray test of one triangle mesh (what btCollisionWorld::rayTestSingle does for it),
 // with the tree walked by walkTree. Where the mesh's user pointer is a mesh_index::MeshIndex built
-// from it, the walk reads boxes and corners from the index, and a ray straight up or down walks
-// its column instead.
+// from it, the walk reads boxes and corners from the index, a ray straight up or down walks its
+// column instead, and another ray the wide tree.
 inline void rayTestMesh(const btVector3& from, const btVector3& to, const btCollisionObject& object,
                         btBvhTriangleMeshShape& mesh, btCollisionWorld::RayResultCallback& result) {
   struct Bridge : btTriangleRaycastCallback {
