@@ -293,6 +293,15 @@ inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& sh
 // triangle to count as clear: Bullet's contact distances and ours round differently.
 inline constexpr btScalar ClearMargin = btScalar(0.001);
 
+// The two ends of the axis of a capsule of shape `shape` placed at `place` (the centres of its
+// rounded ends).
+inline void axisEnds(const btTransform& place, const btCapsuleShape& shape, btVector3 ends[2]) {
+  btVector3 half(0, 0, 0);
+  half[shape.getUpAxis()] = shape.getHalfHeight();
+  ends[0] = place * -half;
+  ends[1] = place * half;
+}
+
 // Checks, triangle by triangle, that a segment stays farther than `limit` from the triangles of
 // a mesh that meet the bounds Bullet tests them against (it passes over the others).
 class TriangleClearance : public btTriangleCallback {
@@ -364,11 +373,11 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     btVector3 boundsMin, boundsMax;
     shape_.getAabb(inMesh, boundsMin, boundsMax);
     const btVector3 extra(mesh->getMargin(), mesh->getMargin(), mesh->getMargin());
-    btVector3 halfAxis(0, 0, 0);
-    halfAxis[shape_.getUpAxis()] = shape_.getHalfHeight();
+    btVector3 axis[2];
+    axisEnds(inMesh, shape_, axis);
     boundsMin -= extra;
     boundsMax += extra;
-    TriangleClearance triangles(inMesh * -halfAxis, inMesh * halfAxis,
+    TriangleClearance triangles(axis[0], axis[1],
                                 shape_.getRadius() + mesh->getMargin() + distance_ + ClearMargin,
                                 boundsMin, boundsMax, mesh_index::MeshIndex::of(*mesh));
     if (cache_)
@@ -388,15 +397,9 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
   // points, a lower bound on their distance however roughly those points come out, must clear
   // it by ClearMargin.
   bool clearOfCapsule(const btCollisionObject& other, const btCapsuleShape& shape) const {
-    auto axis = [](const btTransform& place, const btCapsuleShape& s, btVector3 ends[2]) {
-      btVector3 half(0, 0, 0);
-      half[s.getUpAxis()] = s.getHalfHeight();
-      ends[0] = place * -half;
-      ends[1] = place * half;
-    };
     btVector3 mine[2], theirs[2], onMine, onTheirs;
-    axis(capsule_.getWorldTransform(), shape_, mine);
-    axis(other.getWorldTransform(), shape, theirs);
+    axisEnds(capsule_.getWorldTransform(), shape_, mine);
+    axisEnds(other.getWorldTransform(), shape, theirs);
     closestPointsOfSegments(mine[0], mine[1], theirs[0], theirs[1], onMine, onTheirs);
     const btVector3 between = onMine - onTheirs;
     const btScalar length = between.length();
