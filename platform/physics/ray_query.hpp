@@ -197,21 +197,25 @@ inline void processKeptTriangle(btTriangleRaycastCallback& callback, const btVec
   distA -= face.distance;
   btScalar distB = triangleNormal.dot(callback.m_to);
   distB -= face.distance;
-  // Both ends on one side of the plane, or a back face the query leaves out.
-  if (distA * distB >= btScalar(0)) return;
   const unsigned flags = callback.m_flags;
-  if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0)) return;
   const btScalar projLength = distA - distB;
   const btScalar distance = distA / projLength;
-  if (!(distance < callback.m_hitFraction)) return;
-  // Inside the triangle, with its edges' tolerance.
+  // Every test worked out, then decided at once: which way each goes is hard to foresee, and
+  // working out the ones Bullet would not reach changes nothing it reports.
   btVector3 point;
   point.setInterpolate3(callback.m_from, callback.m_to, distance);
-  const btVector3 v0p = vert0 - point, v1p = vert1 - point;
-  if (!(btScalar(v0p.cross(v1p).dot(triangleNormal)) >= face.tolerance)) return;
-  const btVector3 v2p = vert2 - point;
-  if (!(btScalar(v1p.cross(v2p).dot(triangleNormal)) >= face.tolerance)) return;
-  if (!(btScalar(v2p.cross(v0p).dot(triangleNormal)) >= face.tolerance)) return;
+  const btVector3 v0p = vert0 - point, v1p = vert1 - point, v2p = vert2 - point;
+  const btScalar e0 = v0p.cross(v1p).dot(triangleNormal);
+  const btScalar e1 = v1p.cross(v2p).dot(triangleNormal);
+  const btScalar e2 = v2p.cross(v0p).dot(triangleNormal);
+  // Both ends on one side of the plane, or a back face the query leaves out.
+  const bool crosses = !(distA * distB >= btScalar(0));
+  const bool front =
+      !((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0));
+  const bool nearer = distance < callback.m_hitFraction;
+  // Inside the triangle, with its edges' tolerance.
+  const bool inside = (e0 >= face.tolerance) & (e1 >= face.tolerance) & (e2 >= face.tolerance);
+  if (!(crosses & front & nearer & inside)) return;
   btVector3 unit = triangleNormal;
   unit.normalize();
   if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0))

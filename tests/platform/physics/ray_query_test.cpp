@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -208,6 +209,46 @@ TEST(RayQuery, AKeptFaceGivesBulletsTriangleTestBitForBit) {
     EXPECT_EQ(bullet.m_hitFraction, ours.m_hitFraction);
   }
   EXPECT_GT(hits, 5000);
+
+  // Cases a random ray hardly ever makes: no area, a ray in the plane or starting or ending on
+  // it, a hit exactly at the limit, ends that are not numbers.
+  const btVector3 a(0, 0, 0), b(4, 0, 0), c(0, 0, 4);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    btVector3 corners[3], from, to;
+    btScalar limit;
+  };
+  const Case cases[] = {
+      {{a, b, b * 0.5f}, {1, 1, 0}, {1, -1, 0}, 1}, {{a, a, a}, {0, 1, 0}, {0, -1, 0}, 1},
+      {{a, b, c}, {-1, 0, 1}, {5, 0, 1}, 1},        {{a, b, c}, {1, 0, 1}, {1, -1, 1}, 1},
+      {{a, b, c}, {1, 1, 1}, {1, 0, 1}, 1},         {{a, b, c}, {1, 1, 1}, {1, -1, 1}, 0.5f},
+      {{a, b, c}, {2, 1, 2}, {2, -1, 2}, 1},        {{a, b, c}, {nan, 1, 1}, {1, -1, 1}, 1},
+      {{a, b, c}, {1, 1, 1}, {1, nan, 1}, 1},
+  };
+  for (const Case& k : cases)
+    for (const unsigned flags : {0u, unsigned(btTriangleRaycastCallback::kF_FilterBackfaces)}) {
+      SCOPED_TRACE(testing::Message() << k.from.x() << "," << k.from.y() << " to " << k.to.x()
+                                      << "," << k.to.y() << " limit " << k.limit);
+      const mesh_index::RayFace face =
+          mesh_index::RayFace::of(k.corners[0], k.corners[1], k.corners[2]);
+      Recorder bullet(k.from, k.to, flags), ours(k.from, k.to, flags), back(k.to, k.from, flags);
+      Recorder oursBack(k.to, k.from, flags);
+      bullet.m_hitFraction = ours.m_hitFraction = back.m_hitFraction = oursBack.m_hitFraction =
+          k.limit;
+      btVector3 corners[3] = {k.corners[0], k.corners[1], k.corners[2]};
+      bullet.processTriangle(corners, 0, 0);
+      back.processTriangle(corners, 0, 0);
+      ray_query::processKeptTriangle(ours, k.corners, face, 0, 0);
+      ray_query::processKeptTriangle(oursBack, k.corners, face, 0, 0);
+      ASSERT_EQ(bullet.hits.size(), ours.hits.size());
+      ASSERT_EQ(back.hits.size(), oursBack.hits.size());
+      if (!bullet.hits.empty()) {
+        EXPECT_TRUE(bullet.hits[0] == ours.hits[0]);
+      }
+      if (!back.hits.empty()) {
+        EXPECT_TRUE(back.hits[0] == oursBack.hits[0]);
+      }
+    }
 }
 
 namespace {
