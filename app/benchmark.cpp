@@ -38,9 +38,13 @@ double peakMemoryMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux.
 }
 
-// Three decimals are plenty for milliseconds and frames per second, and keep the line short.
+// Three decimals are plenty for frames per second and seconds, and keep the line short; frame
+// times get four, a tenth of a microsecond, for headless frames of a few dozen microseconds.
 double rounded(double v) {
   return std::round(v * 1000.0) / 1000.0;
+}
+double roundedMs(double v) {
+  return std::round(v * 10000.0) / 10000.0;
 }
 
 // Times every frame from the end of the one before (the first from the end of loading).
@@ -64,10 +68,13 @@ void printFigures(const RunOptions& options, const std::string& scene, const Fra
   line["benchmark"] = options.headless ? "headless" : "window";
   line["scene"] = scene;
   line["frames"] = clock.seconds.size();
-  line["median_ms"] = rounded(s.medianMs);
-  line["p95_ms"] = rounded(s.p95Ms);
-  line["p99_ms"] = rounded(s.p99Ms);
-  line["max_ms"] = rounded(s.maxMs);
+  line["median_ms"] = roundedMs(s.medianMs);
+  line["mean_ms"] = roundedMs(s.meanMs);
+  line["p95_ms"] = roundedMs(s.p95Ms);
+  line["p99_ms"] = roundedMs(s.p99Ms);
+  line["max_ms"] = roundedMs(s.maxMs);
+  // Seconds raced per second taken: each frame stands for one fixed frame time.
+  line["times_real_time"] = s.meanMs > 0 ? rounded(options.dt * 1000 / s.meanMs) : 0.0;
   line["steady_fps"] = rounded(s.steadyFps);
   line["mostly_stable_fps"] = rounded(s.mostlyStableFps);
   line["typical_fps"] = rounded(s.typicalFps);

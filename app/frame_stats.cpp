@@ -37,6 +37,9 @@ FrameStats frameStats(std::span<const double> frameSeconds) {
   s.p95Ms = percentileSeconds(frameSeconds, 0.95) * 1000;
   s.p99Ms = percentileSeconds(frameSeconds, 0.99) * 1000;
   s.maxMs = percentileSeconds(frameSeconds, 1.0) * 1000;
+  if (!frameSeconds.empty())
+    s.meanMs = std::accumulate(frameSeconds.begin(), frameSeconds.end(), 0.0) * 1000 /
+               static_cast<double>(frameSeconds.size());
   s.steadyFps = fpsWhereSlowFramesTakeUnder(frameSeconds, 0.01);
   s.mostlyStableFps = fpsWhereSlowFramesTakeUnder(frameSeconds, 0.12);
   s.typicalFps = fpsWhereSlowFramesTakeUnder(frameSeconds, 0.50);

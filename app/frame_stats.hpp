@@ -6,6 +6,7 @@
 
 struct FrameStats {
   double medianMs = 0, p95Ms = 0, p99Ms = 0, maxMs = 0;  // Frame times, milliseconds.
+  double meanMs = 0;           // The run's time over its frames, milliseconds.
   double steadyFps = 0;        // Slower frames take less than 1 % of the run's time.
   double mostlyStableFps = 0;  // ... less than 12 %.
   double typicalFps = 0;       // ... less than 50 %.

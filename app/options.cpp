@@ -45,8 +45,8 @@ Opens the game in a window, or runs any scene without one.
   --benchmark            race the autopilot through a fixed race as fast as the machine
                          allows (in a window, or with --headless without one), then print
                          its figures as one JSON object on the last line: frames, the
-                         median, 95th and 99th percentile and slowest frame times in ms,
-                         the "steady", "mostly stable" and "typical" frame rates (the
+                         median, mean, 95th and 99th percentile and slowest frame times in
+                         ms, how many times faster than real time it raced, the "steady", "mostly stable" and "typical" frame rates (the
                          highest rate X for which frames slower than 1/X take up less than
                          1 %, 12 % and 50 % of the run's time), the seconds from the
                          program's start to its first drawn frame, the seconds the race

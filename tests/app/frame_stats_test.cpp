@@ -72,11 +72,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FramePercentile,
                                          PercentileCase{oneSlowFrame(), 1.0, 0.1}));
 
 TEST(FrameStatsFigures, GiveMillisecondsAndTheThreeRates) {
+  EXPECT_EQ(frameStats({}).meanMs, 0);
   const FrameStats s = frameStats(oneSlowFrame());
   EXPECT_DOUBLE_EQ(s.medianMs, 10);
   EXPECT_DOUBLE_EQ(s.p95Ms, 10);
   EXPECT_DOUBLE_EQ(s.p99Ms, 10);
   EXPECT_DOUBLE_EQ(s.maxMs, 100);
+  EXPECT_NEAR(s.meanMs, 10.9, 1e-9);
   EXPECT_DOUBLE_EQ(s.steadyFps, 10);
   EXPECT_DOUBLE_EQ(s.mostlyStableFps, 100);
   EXPECT_DOUBLE_EQ(s.typicalFps, 100);
