@@ -32,6 +32,17 @@
 
   // One copy to the browser's storage at a time; writes made during a copy get one more.
   var saving = false, again = false;
+  // The browser's storage takes a file only when its modification time differs from the copy's
+  // it holds, to the millisecond. Two writes within one millisecond (or while a headless
+  // browser's clock stands still, as it does while the race loop runs) would leave the second
+  // one unsaved: every copy first stamps the store a millisecond past the last stamp.
+  var lastStamp = 0;
+  function stampStore() {
+    var path = ENV['RACER_STORE'];
+    if (!FS.analyzePath(path).exists) return;
+    lastStamp = Math.max(Date.now(), lastStamp + 1);
+    FS.utime(path, lastStamp, lastStamp);
+  }
   // A short timer chain runs while a copy is pending: the copy itself is browser storage work
   // that a page with no other task to run does not wait for (headless Chromium with a virtual
   // time budget would close the page, and lose the progress, the moment the race loop ends).
@@ -45,6 +56,7 @@
     }
     saving = true;
     holdWhileSaving();
+    stampStore();
     FS.syncfs(false, function (err) {
       if (err) console.error('racer: the saved progress could not be written: ' + err);
       saving = false;
