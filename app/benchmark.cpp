@@ -40,11 +40,11 @@ double peakMemoryMiB() {
 
 // Three decimals are plenty for frames per second and seconds, and keep the line short; frame
 // times get four, a tenth of a microsecond, for headless frames of a few dozen microseconds.
-double rounded(double v) {
-  return std::round(v * 1000.0) / 1000.0;
+double rounded(double v, double scale = 1000.0) {
+  return std::round(v * scale) / scale;
 }
 double roundedMs(double v) {
-  return std::round(v * 10000.0) / 10000.0;
+  return rounded(v, 10000.0);
 }
 
 // Times every frame from the end of the one before (the first from the end of loading).

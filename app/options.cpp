@@ -46,13 +46,13 @@ Opens the game in a window, or runs any scene without one.
                          allows (in a window, or with --headless without one), then print
                          its figures as one JSON object on the last line: frames, the
                          median, mean, 95th and 99th percentile and slowest frame times in
-                         ms, how many times faster than real time it raced, the "steady", "mostly stable" and "typical" frame rates (the
-                         highest rate X for which frames slower than 1/X take up less than
-                         1 %, 12 % and 50 % of the run's time), the seconds from the
-                         program's start to its first drawn frame, the seconds the race
-                         took to load, and the peak memory in MiB. The race is HarbourCircuit
-                         for 3600 frames of 1/60 s at seed 1 unless --scene, --frames, --dt
-                         or --seed say otherwise
+                         ms, how many times faster than real time it raced, the "steady",
+                         "mostly stable" and "typical" frame rates (the highest rate X for
+                         which frames slower than 1/X take up less than 1 %, 12 % and 50 %
+                         of the run's time), the seconds from the program's start to its
+                         first drawn frame, the seconds the race took to load, and the peak
+                         memory in MiB. The race is HarbourCircuit for 3600 frames of 1/60 s
+                         at seed 1 unless --scene, --frames, --dt or --seed say otherwise
   --help                 show this text
 
 In a window, F1 switches to the inspection camera of scenes that have one: the mouse

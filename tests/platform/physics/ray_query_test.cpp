@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/mesh_index.hpp"
@@ -231,22 +232,17 @@ TEST(RayQuery, AKeptFaceGivesBulletsTriangleTestBitForBit) {
                                       << "," << k.to.y() << " limit " << k.limit);
       const mesh_index::RayFace face =
           mesh_index::RayFace::of(k.corners[0], k.corners[1], k.corners[2]);
-      Recorder bullet(k.from, k.to, flags), ours(k.from, k.to, flags), back(k.to, k.from, flags);
-      Recorder oursBack(k.to, k.from, flags);
-      bullet.m_hitFraction = ours.m_hitFraction = back.m_hitFraction = oursBack.m_hitFraction =
-          k.limit;
-      btVector3 corners[3] = {k.corners[0], k.corners[1], k.corners[2]};
-      bullet.processTriangle(corners, 0, 0);
-      back.processTriangle(corners, 0, 0);
-      ray_query::processKeptTriangle(ours, k.corners, face, 0, 0);
-      ray_query::processKeptTriangle(oursBack, k.corners, face, 0, 0);
-      ASSERT_EQ(bullet.hits.size(), ours.hits.size());
-      ASSERT_EQ(back.hits.size(), oursBack.hits.size());
-      if (!bullet.hits.empty()) {
-        EXPECT_TRUE(bullet.hits[0] == ours.hits[0]);
-      }
-      if (!back.hits.empty()) {
-        EXPECT_TRUE(back.hits[0] == oursBack.hits[0]);
+      // Both ways along the segment: from the front and from the back.
+      for (const auto& [from, to] : {std::pair{k.from, k.to}, std::pair{k.to, k.from}}) {
+        Recorder bullet(from, to, flags), ours(from, to, flags);
+        bullet.m_hitFraction = ours.m_hitFraction = k.limit;
+        btVector3 corners[3] = {k.corners[0], k.corners[1], k.corners[2]};
+        bullet.processTriangle(corners, 0, 0);
+        ray_query::processKeptTriangle(ours, k.corners, face, 0, 0);
+        ASSERT_EQ(bullet.hits.size(), ours.hits.size());
+        if (!bullet.hits.empty()) {
+          EXPECT_TRUE(bullet.hits[0] == ours.hits[0]);
+        }
       }
     }
 }
