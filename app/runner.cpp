@@ -126,6 +126,7 @@ int runWithoutWindow(const RunOptions& options) {
   engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   engine.assets.decodePictures = false;
   engine.setOverlayShown(false);
+  engine.setSceneShown(false);
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   engine.sceneLoader().loadsSwapInNextFrame = true;

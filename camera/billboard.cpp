@@ -4,7 +4,8 @@
 #include "platform/core/SceneObject.hpp"
 #include "platform/core/TypeRegistry.hpp"
 
-static const bool registered = registerType<billboard>("billboard");
+static const bool registered =
+    registerType<billboard>("billboard", [](TypeBuilder<billboard>& t) { t.onlyLooks(); });
 
 void billboard::frameStep() {
   if (camaramovimiento::cam)

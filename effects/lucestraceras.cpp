@@ -9,8 +9,8 @@
 #include "race/names.hpp"
 #include "vehicle/carroprincipal.hpp"
 
-static const bool registered =
-    registerType<lucestraceras>("lucestraceras", [](TypeBuilder<lucestraceras>&) {});
+static const bool registered = registerType<lucestraceras>(
+    "lucestraceras", [](TypeBuilder<lucestraceras>& t) { t.onlyLooks(); });
 
 float lucestraceras::glowFor(float steering) {
   return std::clamp(std::fabs(steering) - 0.7f, 0.0f, 0.5f);

@@ -6,7 +6,8 @@
 #include "platform/core/log.hpp"
 #include "platform/physics/CharacterCapsule.hpp"
 
-static const bool registered = registerType<rueda>("rueda", [](TypeBuilder<rueda>&) {});
+static const bool registered =
+    registerType<rueda>("rueda", [](TypeBuilder<rueda>& t) { t.onlyLooks(); });
 
 void rueda::startUpStep() {
   SceneObject& root = vehicleRoot(sceneObject());

@@ -1,6 +1,7 @@
 #include "effects/sombra.hpp"
 
 #include "effects/vehicle_root.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/physics/Physics.hpp"
 #include "race/names.hpp"
@@ -38,5 +39,5 @@ void sombra::frameStep() {
   // Moving the vehicle leaves the shadow's own placement as it is, so the lift may come first.
   SceneObject& root = vehicleRoot(shadow);
   if (auto lifted = liftedPosition(root.position(), hit->point)) root.setPosition(*lifted);
-  placeOnGround(shadow, hit->distance, hit->normal);
+  if (engine().sceneShown()) placeOnGround(shadow, hit->distance, hit->normal);
 }

@@ -3,6 +3,7 @@
 #include "effects/sombra.hpp"
 #include "effects/vehicle_root.hpp"
 #include "opponents/enemigo.hpp"
+#include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/Physics.hpp"
@@ -32,5 +33,5 @@ void sombraenemigo::frameStep() {
     if (driver) driver->reset();
     return;
   }
-  sombra::placeOnGround(sceneObject(), hit->distance, hit->normal);
+  if (engine().sceneShown()) sombra::placeOnGround(sceneObject(), hit->distance, hit->normal);
 }

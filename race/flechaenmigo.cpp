@@ -10,7 +10,7 @@
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered =
-    registerType<flechaenmigo>("flechaenmigo", [](TypeBuilder<flechaenmigo>&) {});
+    registerType<flechaenmigo>("flechaenmigo", [](TypeBuilder<flechaenmigo>& t) { t.onlyLooks(); });
 
 float flechaenmigo::opacityAt(float distance) {
   return distance < Reach ? 1 - distance / Reach : 0.0f;

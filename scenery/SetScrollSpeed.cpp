@@ -8,6 +8,7 @@
 
 static const bool registered =
     registerType<SetScrollSpeed>("SetScrollSpeed", [](TypeBuilder<SetScrollSpeed>& t) {
+      t.onlyLooks();
       t.field("flipDirection", &SetScrollSpeed::flipDirection)
           .field("speed", &SetScrollSpeed::speed);
     });

@@ -212,6 +212,11 @@ void Engine::runStarts() {
   }
 }
 
+void Engine::setSceneShown(bool shown) {
+  if (shown != sceneShown_) stepListsStale_ = true;
+  sceneShown_ = shown;
+}
+
 void Engine::refreshStepLists() {
   if (!stepListsStale_) return;
   stepListsStale_ = false;
@@ -220,8 +225,10 @@ void Engine::refreshStepLists() {
   guiPassers_.clear();
   for (Component* c : components_) {
     if (!c || !c->started_) continue;
-    if (!(c->leftOut_ & Component::NoFrameStep)) frameSteppers_.push_back(c);
-    if (!(c->leftOut_ & Component::NoAfterFrameStep)) afterFrameSteppers_.push_back(c);
+    const bool looksLeftOut = !sceneShown_ && c->typeInfo_ && c->typeInfo_->onlyLooks;
+    if (!(c->leftOut_ & Component::NoFrameStep) && !looksLeftOut) frameSteppers_.push_back(c);
+    if (!(c->leftOut_ & Component::NoAfterFrameStep) && !looksLeftOut)
+      afterFrameSteppers_.push_back(c);
     if (!(c->leftOut_ & Component::NoGuiPass)) guiPassers_.push_back(c);
   }
 }

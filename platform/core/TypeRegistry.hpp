@@ -468,6 +468,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<StaticFieldInfo> staticFields;
   std::vector<OperationInfo> operations;
+  // Its per-frame and after-frame steps only change how the scene looks (see onlyLooks).
+  bool onlyLooks = false;
 
   // Field or operation by name; null when the class has none.
   const FieldInfo* field(const std::string& n) const;
@@ -558,6 +560,12 @@ class TypeBuilder {
   }
   // The field registered last accepts `min` to `max`, both included.
   TypeBuilder& within(double min, double max) { return within(Range{min, max}); }
+  // The class's per-frame and after-frame steps change nothing but how the scene looks (its
+  // objects' placement, materials, meshes): an engine that draws no scene leaves them out.
+  TypeBuilder& onlyLooks() {
+    info_.onlyLooks = true;
+    return *this;
+  }
   // The field registered last accepts `min` and above.
   TypeBuilder& atLeast(double min) { return within(Range{min}); }
   // The field registered last accepts values above `min` only.

@@ -61,6 +61,11 @@ class KeepsItself : public Script {
 const bool keepsItselfRegistered =
     registerType<KeepsItself>("KeepsItself", [](TypeBuilder<KeepsItself>&) {});
 
+// A recorder whose steps only change the looks.
+class LooksRecorder : public Recorder {};
+const bool looksRecorderRegistered = registerType<LooksRecorder>(
+    "LooksRecorder", [](TypeBuilder<LooksRecorder>& t) { t.onlyLooks(); });
+
 struct EngineTest : ::testing::Test {
   void SetUp() override { eventLog.clear(); }
   Engine engine;
@@ -93,6 +98,26 @@ TEST_F(EngineTest, StepsRunInFrameOrderAndStartOnlyOnce) {
   // after-frame steps.
   EXPECT_EQ(take(), (std::vector<std::string>{"a.update", "a.routine-end", "a.late", "a.layout",
                                               "a.repaint"}));
+}
+
+TEST_F(EngineTest, AnEngineThatDrawsNoSceneLeavesOutTheStepsOfClassesThatOnlyChangeLooks) {
+  engine.setSceneShown(false);
+  addRecorder("game");
+  auto looks = std::make_unique<LooksRecorder>();
+  looks->label = "looks";
+  engine.createObject("looks").addComponent(std::move(looks));
+  take();
+
+  // Start-up steps and GUI passes stay: only the per-frame and after-frame steps go.
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(), (std::vector<std::string>{"game.start", "looks.start", "game.update",
+                                              "game.late", "game.layout", "looks.layout",
+                                              "game.repaint", "looks.repaint"}));
+  engine.setSceneShown(true);
+  engine.step(1.0f / 60);
+  EXPECT_EQ(take(), (std::vector<std::string>{"game.update", "looks.update", "game.late",
+                                              "looks.late", "game.layout", "looks.layout",
+                                              "game.repaint", "looks.repaint"}));
 }
 
 TEST_F(EngineTest, TimeScaleZeroHoldsDeferredWaits) {
