@@ -103,7 +103,7 @@ int runBenchmark(const RunOptions& given) {
   if (options.headless) {
     engine.assets.decodePictures = false;
     engine.setOverlayShown(false);
-    engine.setSceneShown(false);
+    engine.setWatched(false);
   } else {
     AudioSystem::install(engine);
   }

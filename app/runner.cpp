@@ -126,7 +126,8 @@ int runWithoutWindow(const RunOptions& options) {
   engine.setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   engine.assets.decodePictures = false;
   engine.setOverlayShown(false);
-  engine.setSceneShown(false);
+  // A trace reads fields, which some classes keep up only for those who watch.
+  engine.setWatched(!options.traceFile.empty());
   RaceReport* report = addRaceTools(engine, options);
   if (!prepareEngine(engine, options)) return 1;
   engine.sceneLoader().loadsSwapInNextFrame = true;

@@ -19,11 +19,11 @@ constexpr float Frame = 1.0f / 60;
 constexpr int RaceFrames = 60 * 140;
 
 void BM_UnattendedCircuitRaceFrame(benchmark::State& state) {
-  // Set up as a headless run is: nothing is drawn, so neither the interface nor the looks.
+  // Set up as a headless run is: nothing is drawn and nobody watches.
   Engine engine;
   engine.assets.decodePictures = false;
   engine.setOverlayShown(false);
-  engine.setSceneShown(false);
+  engine.setWatched(false);
   engine.random.seed(1);
   engine.input.addOverlay(std::make_unique<Autopilot>(engine));
   engine.sceneLoader().loadBuildList(Assets::contentRoot() / "build.json");

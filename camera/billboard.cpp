@@ -5,7 +5,7 @@
 #include "platform/core/TypeRegistry.hpp"
 
 static const bool registered =
-    registerType<billboard>("billboard", [](TypeBuilder<billboard>& t) { t.onlyLooks(); });
+    registerType<billboard>("billboard", [](TypeBuilder<billboard>& t) { t.onlyWatched(); });
 
 void billboard::frameStep() {
   if (camaramovimiento::cam)

@@ -13,7 +13,7 @@
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered = registerType<gomas>("gomas", [](TypeBuilder<gomas>& t) {
-  t.onlyLooks();
+  t.onlyWatched();
   t.field("maxMarks", &gomas::maxMarks)
       .field("markWidth", &gomas::markWidth)
       .field("groundOffset", &gomas::groundOffset)

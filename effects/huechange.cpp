@@ -10,7 +10,7 @@
 #include "race/names.hpp"
 
 static const bool registered = registerType<huechange>("huechange", [](TypeBuilder<huechange>& t) {
-  t.onlyLooks();
+  t.onlyWatched();
   t.field("huachange", &huechange::huachange).field("velocidad", &huechange::velocidad);
   t.field("hue", &huechange::hue).field("saturacion", &huechange::saturacion);
   t.field("lightness", &huechange::lightness);

@@ -10,7 +10,7 @@
 #include "vehicle/carroprincipal.hpp"
 
 static const bool registered = registerType<lucestraceras>(
-    "lucestraceras", [](TypeBuilder<lucestraceras>& t) { t.onlyLooks(); });
+    "lucestraceras", [](TypeBuilder<lucestraceras>& t) { t.onlyWatched(); });
 
 float lucestraceras::glowFor(float steering) {
   return std::clamp(std::fabs(steering) - 0.7f, 0.0f, 0.5f);

@@ -7,7 +7,7 @@
 #include "platform/physics/CharacterCapsule.hpp"
 
 static const bool registered =
-    registerType<rueda>("rueda", [](TypeBuilder<rueda>& t) { t.onlyLooks(); });
+    registerType<rueda>("rueda", [](TypeBuilder<rueda>& t) { t.onlyWatched(); });
 
 void rueda::startUpStep() {
   SceneObject& root = vehicleRoot(sceneObject());

@@ -39,5 +39,5 @@ void sombra::frameStep() {
   // Moving the vehicle leaves the shadow's own placement as it is, so the lift may come first.
   SceneObject& root = vehicleRoot(shadow);
   if (auto lifted = liftedPosition(root.position(), hit->point)) root.setPosition(*lifted);
-  if (engine().sceneShown()) placeOnGround(shadow, hit->distance, hit->normal);
+  if (engine().watched()) placeOnGround(shadow, hit->distance, hit->normal);
 }

@@ -2,8 +2,8 @@
 // The player's ground shadow, on the shadow object below the player's vehicle. Every frame a
 // ray from the player's vehicle straight down finds the ground; the shadow drops to it and lies
 // along its surface, and a vehicle that sank to less than one unit above the ground is put back
-// two units above it (this keeps the player's car from sinking into the road). Where nothing
-// draws the scene (headless runs) the lift still happens but the shadow stays where it is.
+// two units above it (this keeps the player's car from sinking into the road). In a run nobody
+// watches (headless, without a trace) the lift still happens but the shadow stays where it is.
 //
 // Content: the shadow's mesh lies in its own x-y plane (the script turns it 90 degrees about x
 // onto the ground). Its local height becomes -(d / 12 - 0.05) for a ground d units below the

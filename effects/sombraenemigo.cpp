@@ -33,5 +33,5 @@ void sombraenemigo::frameStep() {
     if (driver) driver->reset();
     return;
   }
-  if (engine().sceneShown()) sombra::placeOnGround(sceneObject(), hit->distance, hit->normal);
+  if (engine().watched()) sombra::placeOnGround(sceneObject(), hit->distance, hit->normal);
 }

@@ -2,8 +2,8 @@
 // An opponent's ground shadow, on an object below the opponent's vehicle. Every frame a ray
 // from the vehicle straight down looks for the drivable ground (layer 12): the shadow drops to
 // it and lies along it as the player's does (without lifting the vehicle); an opponent with no
-// ground below it is put back on the waypoint it reached last. Where nothing draws the scene
-// (headless runs) the shadow itself stays where it is.
+// ground below it is put back on the waypoint it reached last. In a run nobody watches
+// (headless, without a trace) the shadow itself stays where it is.
 //
 // Content: the vehicle root carries the opponent driver (enemigo); the shadow is made as for
 // the player's (see sombra).

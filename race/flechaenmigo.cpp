@@ -9,8 +9,8 @@
 #include "ui/hud_palette.hpp"
 #include "vehicle/carroprincipal.hpp"
 
-static const bool registered =
-    registerType<flechaenmigo>("flechaenmigo", [](TypeBuilder<flechaenmigo>& t) { t.onlyLooks(); });
+static const bool registered = registerType<flechaenmigo>(
+    "flechaenmigo", [](TypeBuilder<flechaenmigo>& t) { t.onlyWatched(); });
 
 float flechaenmigo::opacityAt(float distance) {
   return distance < Reach ? 1 - distance / Reach : 0.0f;

@@ -8,7 +8,7 @@
 
 static const bool registered =
     registerType<SetScrollSpeed>("SetScrollSpeed", [](TypeBuilder<SetScrollSpeed>& t) {
-      t.onlyLooks();
+      t.onlyWatched();
       t.field("flipDirection", &SetScrollSpeed::flipDirection)
           .field("speed", &SetScrollSpeed::speed);
     });

@@ -11,7 +11,7 @@
 
 static const bool registered =
     registerType<cubemaprealtime>("cubemaprealtime", [](TypeBuilder<cubemaprealtime>& t) {
-      t.onlyLooks();
+      t.onlyWatched();
       t.field("trans", &cubemaprealtime::trans).field("cubemap", &cubemaprealtime::cubemap);
       t.field("currentMaterial", &cubemaprealtime::currentMaterial)
           .field("updateRate", &cubemaprealtime::updateRate);

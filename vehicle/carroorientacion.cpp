@@ -12,6 +12,7 @@
 static const bool registered =
     registerType<carroorientacion>("carroorientacion", [](TypeBuilder<carroorientacion>& t) {
       using C = carroorientacion;
+      t.onlyWatched();
       t.field("backLeft", &C::backLeft)
           .field("backRight", &C::backRight)
           .field("frontLeft", &C::frontLeft)

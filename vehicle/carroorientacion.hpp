@@ -5,6 +5,8 @@
 // height - 18.5 and the height of the probe's first child. From the four smoothed contact
 // points it derives the ground's up direction `upDir`, published for traces and tools. It
 // moves nothing: the body's look comes from the cosmetic scripts, its motion from the driver.
+// Nothing in the game reads it either, so a run nobody watches (headless, without a trace)
+// leaves its probes out.
 
 #include <array>
 #include <string>

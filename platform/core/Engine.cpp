@@ -212,9 +212,9 @@ void Engine::runStarts() {
   }
 }
 
-void Engine::setSceneShown(bool shown) {
-  if (shown != sceneShown_) stepListsStale_ = true;
-  sceneShown_ = shown;
+void Engine::setWatched(bool shown) {
+  if (shown != watched_) stepListsStale_ = true;
+  watched_ = shown;
 }
 
 void Engine::refreshStepLists() {
@@ -225,9 +225,9 @@ void Engine::refreshStepLists() {
   guiPassers_.clear();
   for (Component* c : components_) {
     if (!c || !c->started_) continue;
-    const bool looksLeftOut = !sceneShown_ && c->typeInfo_ && c->typeInfo_->onlyLooks;
-    if (!(c->leftOut_ & Component::NoFrameStep) && !looksLeftOut) frameSteppers_.push_back(c);
-    if (!(c->leftOut_ & Component::NoAfterFrameStep) && !looksLeftOut)
+    const bool unwatchedLeftOut = !watched_ && c->typeInfo_ && c->typeInfo_->onlyWatched;
+    if (!(c->leftOut_ & Component::NoFrameStep) && !unwatchedLeftOut) frameSteppers_.push_back(c);
+    if (!(c->leftOut_ & Component::NoAfterFrameStep) && !unwatchedLeftOut)
       afterFrameSteppers_.push_back(c);
     if (!(c->leftOut_ & Component::NoGuiPass)) guiPassers_.push_back(c);
   }

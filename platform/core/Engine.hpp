@@ -235,10 +235,11 @@ class Engine {
   // interface's pictures and texts are not laid out into it. True unless set.
   bool overlayShown() const { return overlayShown_; }
   void setOverlayShown(bool shown) { overlayShown_ = shown; }
-  // False when nothing draws the scene (headless runs): the per-frame and after-frame steps of
-  // classes registered as only changing the looks are left out. True unless set.
-  bool sceneShown() const { return sceneShown_; }
-  void setSceneShown(bool shown);
+  // False when nobody watches the run (headless runs without a trace): nothing draws the scene
+  // and nothing reads the fields, so the per-frame and after-frame steps of classes registered
+  // as only feeding what is watched are left out. True unless set.
+  bool watched() const { return watched_; }
+  void setWatched(bool shown);
   // Asks the frame loop to end (the application's quit); the runner and window loop read it.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -301,6 +302,6 @@ class Engine {
   bool holdCreation_ = false;  // A scene is being built: creation steps wait for its fields.
   bool quitRequested_ = false;
   bool overlayShown_ = true;
-  bool sceneShown_ = true;
+  bool watched_ = true;
   Engine* previous_ = nullptr;
 };

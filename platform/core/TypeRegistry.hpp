@@ -468,8 +468,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<StaticFieldInfo> staticFields;
   std::vector<OperationInfo> operations;
-  // Its per-frame and after-frame steps only change how the scene looks (see onlyLooks).
-  bool onlyLooks = false;
+  // Its per-frame and after-frame steps only feed what is watched (see onlyWatched).
+  bool onlyWatched = false;
 
   // Field or operation by name; null when the class has none.
   const FieldInfo* field(const std::string& n) const;
@@ -560,10 +560,11 @@ class TypeBuilder {
   }
   // The field registered last accepts `min` to `max`, both included.
   TypeBuilder& within(double min, double max) { return within(Range{min, max}); }
-  // The class's per-frame and after-frame steps change nothing but how the scene looks (its
-  // objects' placement, materials, meshes): an engine that draws no scene leaves them out.
-  TypeBuilder& onlyLooks() {
-    info_.onlyLooks = true;
+  // The class's per-frame and after-frame steps change nothing the game goes on from, only what
+  // is watched: how the scene looks (its objects' placement, materials, meshes) or fields that
+  // traces and tools read. An engine nobody watches leaves them out.
+  TypeBuilder& onlyWatched() {
+    info_.onlyWatched = true;
     return *this;
   }
   // The field registered last accepts `min` and above.

@@ -61,10 +61,10 @@ class KeepsItself : public Script {
 const bool keepsItselfRegistered =
     registerType<KeepsItself>("KeepsItself", [](TypeBuilder<KeepsItself>&) {});
 
-// A recorder whose steps only change the looks.
+// A recorder whose steps only feed what is watched.
 class LooksRecorder : public Recorder {};
 const bool looksRecorderRegistered = registerType<LooksRecorder>(
-    "LooksRecorder", [](TypeBuilder<LooksRecorder>& t) { t.onlyLooks(); });
+    "LooksRecorder", [](TypeBuilder<LooksRecorder>& t) { t.onlyWatched(); });
 
 struct EngineTest : ::testing::Test {
   void SetUp() override { eventLog.clear(); }
@@ -100,8 +100,8 @@ TEST_F(EngineTest, StepsRunInFrameOrderAndStartOnlyOnce) {
                                               "a.repaint"}));
 }
 
-TEST_F(EngineTest, AnEngineThatDrawsNoSceneLeavesOutTheStepsOfClassesThatOnlyChangeLooks) {
-  engine.setSceneShown(false);
+TEST_F(EngineTest, AnEngineNobodyWatchesLeavesOutTheStepsOfClassesThatOnlyFeedWhatIsWatched) {
+  engine.setWatched(false);
   addRecorder("game");
   auto looks = std::make_unique<LooksRecorder>();
   looks->label = "looks";
@@ -113,7 +113,7 @@ TEST_F(EngineTest, AnEngineThatDrawsNoSceneLeavesOutTheStepsOfClassesThatOnlyCha
   EXPECT_EQ(take(), (std::vector<std::string>{"game.start", "looks.start", "game.update",
                                               "game.late", "game.layout", "looks.layout",
                                               "game.repaint", "looks.repaint"}));
-  engine.setSceneShown(true);
+  engine.setWatched(true);
   engine.step(1.0f / 60);
   EXPECT_EQ(take(), (std::vector<std::string>{"game.update", "looks.update", "game.late",
                                               "looks.late", "game.layout", "looks.layout",
