@@ -49,6 +49,8 @@ void waypointPositions(const SceneObject& root, PathPoints& points) {
   const uint64_t version = root.transformVersion();
   const bool rootKept =
       points.root == &root && points.rootVersion == version && points.world.size() == n;
+  if (rootKept && points.childrenVersion == root.childrenVersion()) return;
+  points.childrenVersion = root.childrenVersion();
   if (!rootKept) {
     points.root = &root;
     points.rootVersion = version;

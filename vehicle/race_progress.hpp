@@ -45,11 +45,13 @@ struct PathPoints {
   std::vector<math::Vec3> world;  // In child order, exactly as each child's position() gives.
   std::vector<math::Vec3> local;  // The local positions `world` was worked out from.
   const SceneObject* root = nullptr;
-  uint64_t rootVersion = 0;  // The root's transform version `world` was worked out at.
+  uint64_t rootVersion = 0;      // The root's transform version `world` was worked out at.
+  uint64_t childrenVersion = 0;  // The root's children version at that time.
 };
 
 // Brings `points` up to date with the children of `root`: a waypoint is worked out again only
-// when it or the path has moved since, all of them with the path's matrix worked out once.
+// when it or the path has moved since, all of them with the path's matrix worked out once; the
+// children are not looked at when none of them has moved, come or gone.
 void waypointPositions(const SceneObject& root, PathPoints& points);
 
 // Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half

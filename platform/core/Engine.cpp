@@ -331,6 +331,7 @@ SceneObject& Engine::createObject(const std::string& name, SceneObject* parent) 
     ref.parent_ = parent;
     ref.scene_ = parent->scene_;
     parent->children_.push_back(std::move(obj));
+    parent->markChildrenChanged();
   } else {
     Scene* s = activeScene();
     if (!s) {
@@ -432,9 +433,10 @@ void Engine::detachFromRegistry(SceneObject& o) {
 
 std::unique_ptr<SceneObject> Engine::detach(SceneObject& o) {
   std::vector<std::unique_ptr<SceneObject>>* list = nullptr;
-  if (o.parent_)
+  if (o.parent_) {
     list = &o.parent_->children_;
-  else if (o.scene_)
+    o.parent_->markChildrenChanged();
+  } else if (o.scene_)
     list = &o.scene_->roots;
   if (!list) return nullptr;
   for (auto it = list->begin(); it != list->end(); ++it)

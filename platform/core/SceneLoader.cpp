@@ -280,6 +280,7 @@ SceneObject& SceneLoader::buildObject(const json& o, SceneObject* parent, Scene&
   ref.scene_ = &scene;
   ref.parent_ = parent;
   (parent ? parent->children_ : scene.roots).push_back(std::move(obj));
+  if (parent) parent->markChildrenChanged();
 
   std::string sceneFile = ctx.file;
   for (const json& c : o["components"]) {
@@ -343,6 +344,7 @@ SceneObject& SceneLoader::instantiatePrefab(const std::string& prefab, SceneObje
   if (parent) {
     ref.parent_ = parent;
     parent->children_.push_back(std::move(root));
+    parent->markChildrenChanged();
   } else {
     target->roots.push_back(std::move(root));
   }

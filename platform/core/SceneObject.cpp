@@ -73,6 +73,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(std::move(self));
+    newParent->markChildrenChanged();
     setSceneRecursive(newParent->scene_);
   } else {
     Scene* s = scene_ ? scene_ : engine_.activeScene();
@@ -103,6 +104,11 @@ std::string SceneObject::path() const {
 
 void SceneObject::markTransformChanged() {
   ownVersion_ = ++transformClock;
+  if (parent_) parent_->childrenVersion_ = ownVersion_;
+}
+
+void SceneObject::markChildrenChanged() {
+  childrenVersion_ = ++transformClock;
 }
 
 void SceneObject::setLocalPosition(Vec3 p) {

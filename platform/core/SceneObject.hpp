@@ -113,6 +113,9 @@ class SceneObject {
       v = v > o->ownVersion_ ? v : o->ownVersion_;
     return v;
   }
+  // Grows every time a child is added or taken away or a child's own transform changes (not
+  // when this object's does): "has any child moved since".
+  uint64_t childrenVersion() const { return childrenVersion_; }
 
   // ---- Components ----
   // Attaches a component; the engine calls its creation step at once when the object is
@@ -180,6 +183,7 @@ class SceneObject {
     for (auto& ch : children_) ch->collect<T>(out, includeInactive);
   }
   void markTransformChanged();
+  void markChildrenChanged();
   // localToWorld() by reference: children's positions read it without copying the matrix.
   const math::Mat4& worldMatrix() const;
   void setSceneRecursive(Scene* s);
@@ -202,6 +206,7 @@ class SceneObject {
   math::Quat localRotation_;
   math::Vec3 localScale_ = math::Vec3::one();
   uint64_t ownVersion_ = 0;
+  uint64_t childrenVersion_ = 0;
   // localToWorld() as last worked out, at transform version worldVersion_: scripts ask for
   // world positions many times a frame, and most objects do not move in between.
   mutable math::Mat4 world_;

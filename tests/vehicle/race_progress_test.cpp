@@ -129,6 +129,11 @@ TEST_F(WaypointPath, PositionsAreExactlyTheWaypointsOwnWorldPositionsUnderAnyPar
     engine.destroyNow(*root.child(3));
     engine.createObject("4", &root).setLocalPosition({1, 2, 3});
     expectFollows("a waypoint replaced");
+    SceneObject& stray = engine.createObject("stray", &holder);
+    stray.setLocalPosition({4, 4, 4});
+    root.child(1)->setParent(&holder, false);
+    stray.setParent(&root, false);
+    expectFollows("a waypoint swapped for an object from elsewhere");
     engine.destroyNow(holder);
   }
 }
