@@ -246,7 +246,7 @@ class SweepCandidates : public btBroadphaseRayCallback {
     triangles.m_hitFraction = result_.m_closestHitFraction;
     triangles.m_allowedPenetration = 0;
     btVector3 boxMin, boxMax;
-    shape_.getAabb(rotation, boxMin, boxMax);
+    shape_.btCapsuleShape::getAabb(rotation, boxMin, boxMax);
     if (cache_)
       cache_->performConvexcast(object, *mesh, triangles, fromLocal, toLocal, boxMin, boxMax,
                                 widening_);
@@ -264,6 +264,18 @@ class SweepCandidates : public btBroadphaseRayCallback {
   mesh_candidates::Widening widening_;
 };
 
+// The bounds Bullet's convexSweepTest gives the broadphase for `shape` moving without turning:
+// its box at the origin grown by the motion's turn. The turn between two unturned places comes
+// out as exactly none (an identity quaternion, an angle of acos(1) = 0, a zero turn rate), and
+// none adds exactly nothing to a finite shape's box; Bullet's own sum for a shape that is not
+// finite, where none times its size is not a number.
+inline void uprightBounds(const btCapsuleShape& shape, btVector3& boundsMin, btVector3& boundsMax) {
+  shape.btCapsuleShape::getAabb(btTransform::getIdentity(), boundsMin, boundsMax);
+  if (std::isfinite(boundsMin.length2()) && std::isfinite(boundsMax.length2())) return;
+  shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0), 1,
+                              boundsMin, boundsMax);
+}
+
 // The same touches, in the same order, as world.convexSweepTest(&shape, from, to, result) for a
 // Y-up capsule that moves from `from` to `to` (centres) without turning. With a cache, the
 // meshes' triangles come from it (its fresh walks widened by `widening`).
@@ -275,12 +287,8 @@ inline void sweepUpright(const btCollisionWorld& world, const btCapsuleShape& sh
   btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
   a.setOrigin(from);
   b.setOrigin(to);
-  // Bullet's bounds of the cast shape over the motion; with no turning, its bounds where it is.
-  btVector3 linear, angular;
-  btTransformUtil::calculateVelocity(a, b, 1, linear, angular);
   btVector3 boundsMin, boundsMax;
-  shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1, boundsMin,
-                              boundsMax);
+  uprightBounds(shape, boundsMin, boundsMax);
   SweepCandidates candidates(shape, a, b, result, cache, widening);
   btBroadphaseInterface& broadphase = *const_cast<btCollisionWorld&>(world).getBroadphase();
   if (cache)
@@ -371,7 +379,7 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
     const btTransform inMesh = object->getWorldTransform().inverse() * capsule_.getWorldTransform();
     btVector3 boundsMin, boundsMax;
-    shape_.getAabb(inMesh, boundsMin, boundsMax);
+    shape_.btCapsuleShape::getAabb(inMesh, boundsMin, boundsMax);
     const btVector3 extra(mesh->getMargin(), mesh->getMargin(), mesh->getMargin());
     btVector3 axis[2];
     axisEnds(inMesh, shape_, axis);
@@ -429,7 +437,7 @@ inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& caps
                     const mesh_candidates::Widening& widening = {}) {
   const auto& shape = *static_cast<const btCapsuleShape*>(capsule.getCollisionShape());
   btVector3 boundsMin, boundsMax;
-  shape.getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
+  shape.btCapsuleShape::getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
   ClearanceCandidates candidates(capsule, shape, filter, distance, cache, widening);
   btBroadphaseInterface& broadphase = *const_cast<btCollisionWorld&>(world).getBroadphase();
   if (cache)

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "tests/platform/physics/track_world.hpp"
@@ -81,6 +84,35 @@ TEST(CapsuleSweep, ReportsExactlyWhatBulletsSweepReportsOnATrack) {
   }
   // The comparison means something only if plenty of the sweeps touch the track.
   EXPECT_GT(sweepsThatTouch, Sweeps / 4);
+}
+
+TEST(CapsuleSweep, UprightBoundsAreBulletsBoundsOfTheSweepBitForBit) {
+  // Bullet's steps in convexSweepTest: the turn between the two places, then the box over it.
+  auto bullets = [](const btCapsuleShape& shape, const btVector3& from, const btVector3& to,
+                    btVector3& lo, btVector3& hi) {
+    btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    btVector3 linear, angular;
+    btTransformUtil::calculateVelocity(a, b, 1, linear, angular);
+    shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), angular, 1, lo, hi);
+  };
+  const float huge = std::numeric_limits<float>::max();
+  const std::pair<float, float> shapes[] = {{1.08f, 0.4f}, {0.5f, 0},    {0.001f, 30},
+                                            {3e4f, 7e4f},  {huge, huge}, {INFINITY, 2}};
+  const btVector3 moves[][2] = {{{0, 0, 0}, {0, 0, 0}},
+                                {{12.5f, 3, -400}, {13.1f, 2.9f, -399.2f}},
+                                {{-1e6f, 0, 1e6f}, {1e6f, 5, -1e6f}}};
+  for (const auto& [radius, height] : shapes) {
+    btCapsuleShape shape(radius, height);
+    for (const auto& move : moves) {
+      btVector3 lo, hi, ourLo, ourHi;
+      bullets(shape, move[0], move[1], lo, hi);
+      capsule_sweep::uprightBounds(shape, ourLo, ourHi);
+      EXPECT_EQ(std::memcmp(&lo, &ourLo, 3 * sizeof(btScalar)), 0) << radius << " " << height;
+      EXPECT_EQ(std::memcmp(&hi, &ourHi, 3 * sizeof(btScalar)), 0) << radius << " " << height;
+    }
+  }
 }
 
 TEST(CapsuleSweep, LeavesOutOnlyTrianglesOutOfReachOrBehindTheMotion) {
