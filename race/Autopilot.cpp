@@ -272,6 +272,8 @@ int Autopilot::steeringKey(float headingError, float dt) const {
     for (int k = 0; k < frames; ++k) {
       s = steering_step::step(s, k == 0 && key > 0, k == 0 && key < 0, dt);
       turn += steering_step::turnRate(s.steering) * dt;
+      // Let go and settled at exactly zero, the steering stays there and adds no more turn.
+      if (s.wheel == 0 && s.steering == 0) break;
     }
     return std::fabs(headingError - turn);
   };
