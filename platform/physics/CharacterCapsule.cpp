@@ -452,7 +452,7 @@ CollisionFlags CharacterCapsule::move(math::Vec3 displacement) {
 
   hits_.clear();
   if (!candidates_) candidates_ = std::make_unique<Candidates>();
-  candidates_->cache.clear();
+  candidates_->cache.nextMove();
   Mover mover(*this, physics);
   // The move keeps to its displacement, plus the step lift and the skin's pushes out of
   // surfaces all round.

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/mesh_index.hpp"
@@ -281,10 +283,26 @@ class MoveCache {
                                                                   boxMax);
   }
 
-  // Forgets every mesh and object, for the next move (keeping the storage).
+  // Forgets every mesh and object (keeping the storage).
   void clear() {
     used_ = 0;
     near_.clear();
+  }
+
+  // Starts the next move of the same capsule: forgets the objects near the last one, which may
+  // have moved since, but keeps what a walk of a mesh the last move asked about found, for a
+  // query of this move that fits in it. A mesh's triangles and tree never change once its index
+  // is built, and the walks are in the mesh's own space, so only the index's serial needs to be
+  // the same; meshes without an index are forgotten.
+  void nextMove() {
+    near_.clear();
+    int kept = 0;
+    for (int i = 0; i < used_; ++i) {
+      if (!entries_[i].asked || entries_[i].serial == 0) continue;
+      if (kept != i) std::swap(entries_[kept], entries_[i]);
+      entries_[kept++].asked = false;
+    }
+    used_ = kept;
   }
 
  private:
@@ -292,12 +310,21 @@ class MoveCache {
   MeshCache* of(const btCollisionObject* object, const btBvhTriangleMeshShape& mesh) {
     btOptimizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(mesh).getOptimizedBvh();
     if (!bvh || !bvh->isQuantized()) return nullptr;
-    for (int i = 0; i < used_; ++i)
-      if (entries_[i].object == object && entries_[i].mesh == &mesh) return &entries_[i].cache;
+    const mesh_index::MeshIndex* index = mesh_index::MeshIndex::of(mesh);
+    const uint64_t serial = index ? index->serial() : 0;
+    for (int i = 0; i < used_; ++i) {
+      Entry& e = entries_[i];
+      if (e.object == object && e.mesh == &mesh && e.serial == serial) {
+        e.asked = true;
+        return &e.cache;
+      }
+    }
     if (used_ == static_cast<int>(entries_.size())) entries_.emplace_back();
     Entry& e = entries_[used_++];
     e.object = object;
     e.mesh = &mesh;
+    e.serial = serial;
+    e.asked = true;
     e.cache.clear();
     return &e.cache;
   }
@@ -305,6 +332,8 @@ class MoveCache {
   struct Entry {
     const btCollisionObject* object = nullptr;
     const btBvhTriangleMeshShape* mesh = nullptr;
+    uint64_t serial = 0;  // Its index's, or 0 without one.
+    bool asked = false;   // Asked about during the move under way.
     MeshCache cache;
   };
   std::vector<Entry> entries_;

@@ -20,6 +20,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -117,6 +118,8 @@ class MeshIndex {
 
   // True when nothing was kept (the mesh has no quantized tree).
   bool empty() const { return bounds_.empty(); }
+  // A number no other index built in this run has (never 0).
+  uint64_t serial() const { return serial_; }
 
   // The low and high corners of node `node`'s box, as btQuantizedBvh::unQuantize gives them.
   const btVector3* bounds(int node) const { return &bounds_[2 * static_cast<size_t>(node)]; }
@@ -348,6 +351,8 @@ class MeshIndex {
     return at;
   }
 
+  static inline std::atomic<uint64_t> lastSerial_{0};
+  uint64_t serial_ = ++lastSerial_;
   std::vector<btVector3> bounds_;                    // Per node, its low and high corners.
   std::vector<btVector3> corners_;                   // Per triangle of part 0, its three corners.
   std::vector<sphere_sweep::TriangleShape> shapes_;  // Per triangle of part 0.

@@ -47,8 +47,9 @@ std::vector<const btCollisionObject*> meshesOf(btCollisionWorld& world) {
 
 // Moves of many capsule-sized box queries and casts near random triangles of each mesh of
 // `world`: within a move, the queries drift about as a capsule's do (some beyond the kept box,
-// which walks again), and each must hand over exactly Bullet's triangles in Bullet's order. Counts
-// in `found` the queries that met any triangle.
+// which walks again), and each must hand over exactly Bullet's triangles in Bullet's order. Every
+// other move goes on from where the one before ended, with what that one's walks kept, as a
+// capsule's next move does. Counts in `found` the queries that met any triangle.
 void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
   std::mt19937 random(seed);
   auto uniform = [&](float lo, float hi) {
@@ -57,14 +58,20 @@ void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
   mesh_candidates::MoveCache cache;
   const std::vector<const btCollisionObject*> meshes = meshesOf(world);
   EXPECT_FALSE(meshes.empty());
+  std::vector<btVector3> lastCentres(meshes.size());
   for (int move = 0; move < 400; ++move) {
-    cache.clear();
+    const bool goesOn = move % 2 == 1;
+    if (goesOn)
+      cache.nextMove();
+    else
+      cache.clear();
     mesh_candidates::Widening widening;
     for (int i = 0; i < 3; ++i) {
       widening.below[i] = uniform(0, 1.5f);
       widening.above[i] = uniform(0, 1.5f);
     }
-    for (const btCollisionObject* object : meshes) {
+    for (size_t m = 0; m < meshes.size(); ++m) {
+      const btCollisionObject* object = meshes[m];
       const auto& mesh = *static_cast<const btBvhTriangleMeshShape*>(object->getCollisionShape());
       // Near a random corner of the mesh (its bounds' random point would mostly miss a road).
       const unsigned char *vertices, *indices;
@@ -83,7 +90,9 @@ void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
       mesh.getMeshInterface()->unLockReadOnlyVertexBase(0);
       // Some moves anywhere within the mesh's bounds, mostly far from any triangle (where a
       // barrier's or kerb's index says there is nothing to walk down to).
-      if (move % 4 == 0) {
+      if (goesOn) {
+        centre = lastCentres[m];
+      } else if (move % 4 == 0) {
         btVector3 lo, hi;
         mesh.getAabb(btTransform::getIdentity(), lo, hi);
         centre = btVector3(uniform(lo.x(), hi.x()), uniform(lo.y(), hi.y() + 1),
@@ -112,6 +121,7 @@ void compareWithBullet(btCollisionWorld& world, unsigned seed, int& found) {
         if (!bullet.seen.empty()) ++found;
         centre += btVector3(uniform(-0.8f, 0.8f), uniform(-0.4f, 0.4f), uniform(-0.8f, 0.8f));
       }
+      lastCentres[m] = centre;
     }
   }
 }
