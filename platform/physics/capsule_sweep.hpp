@@ -29,10 +29,30 @@ namespace capsule_sweep {
 inline constexpr btScalar ReachMargin = btScalar(0.05);
 // Nearest points closer than this (world units) are too near to say which way they face.
 inline constexpr btScalar MinApart = btScalar(0.05);
+
 // Least cosine, beyond the uncertainty of the nearest points, between the motion and the way
 // from a triangle to the capsule's axis, for a triangle the capsule moves away from. Bullet's
 // distance query gives that way to within a few thousandths.
 inline constexpr btScalar AwayCosine = btScalar(0.02);
+
+// btCapsuleShape::getAabb(place, boxMin, boxMax) with the same float operations, its half sizes
+// kept in registers: Bullet writes one of them into the vector by the up axis' number, and the
+// read straight after waits on that write.
+inline void capsuleBox(const btCapsuleShape& shape, const btTransform& place, btVector3& boxMin,
+                       btVector3& boxMax) {
+  const btScalar r = shape.getRadius();
+  const btScalar along = r + shape.getHalfHeight();
+  const int up = shape.getUpAxis();
+  const btScalar half[3] = {up == 0 ? along : r, up == 1 ? along : r, up == 2 ? along : r};
+  const btMatrix3x3& b = place.getBasis();
+  btScalar extent[3];
+  for (int i = 0; i < 3; ++i)
+    extent[i] =
+        half[0] * btFabs(b[i].x()) + half[1] * btFabs(b[i].y()) + half[2] * btFabs(b[i].z());
+  const btVector3 e(extent[0], extent[1], extent[2]);
+  boxMin = place.getOrigin() - e;
+  boxMax = place.getOrigin() + e;
+}
 
 // An upright capsule's sweep seen from one triangle mesh, in the mesh's own space.
 struct Motion {
@@ -246,7 +266,7 @@ class SweepCandidates : public btBroadphaseRayCallback {
     triangles.m_hitFraction = result_.m_closestHitFraction;
     triangles.m_allowedPenetration = 0;
     btVector3 boxMin, boxMax;
-    shape_.btCapsuleShape::getAabb(rotation, boxMin, boxMax);
+    capsuleBox(shape_, rotation, boxMin, boxMax);
     if (cache_)
       cache_->performConvexcast(object, *mesh, triangles, fromLocal, toLocal, boxMin, boxMax,
                                 widening_);
@@ -270,7 +290,7 @@ class SweepCandidates : public btBroadphaseRayCallback {
 // none adds exactly nothing to a finite shape's box; Bullet's own sum for a shape that is not
 // finite, where none times its size is not a number.
 inline void uprightBounds(const btCapsuleShape& shape, btVector3& boundsMin, btVector3& boundsMax) {
-  shape.btCapsuleShape::getAabb(btTransform::getIdentity(), boundsMin, boundsMax);
+  capsuleBox(shape, btTransform::getIdentity(), boundsMin, boundsMax);
   if (std::isfinite(boundsMin.length2()) && std::isfinite(boundsMax.length2())) return;
   shape.calculateTemporalAabb(btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0), 1,
                               boundsMin, boundsMax);
@@ -379,7 +399,7 @@ class ClearanceCandidates : public btBroadphaseAabbCallback {
     auto* mesh = static_cast<btBvhTriangleMeshShape*>(shape);
     const btTransform inMesh = object->getWorldTransform().inverse() * capsule_.getWorldTransform();
     btVector3 boundsMin, boundsMax;
-    shape_.btCapsuleShape::getAabb(inMesh, boundsMin, boundsMax);
+    capsuleBox(shape_, inMesh, boundsMin, boundsMax);
     const btVector3 extra(mesh->getMargin(), mesh->getMargin(), mesh->getMargin());
     btVector3 axis[2];
     axisEnds(inMesh, shape_, axis);
@@ -437,7 +457,7 @@ inline bool clearOf(const btCollisionWorld& world, const btCollisionObject& caps
                     const mesh_candidates::Widening& widening = {}) {
   const auto& shape = *static_cast<const btCapsuleShape*>(capsule.getCollisionShape());
   btVector3 boundsMin, boundsMax;
-  shape.btCapsuleShape::getAabb(capsule.getWorldTransform(), boundsMin, boundsMax);
+  capsuleBox(shape, capsule.getWorldTransform(), boundsMin, boundsMax);
   ClearanceCandidates candidates(capsule, shape, filter, distance, cache, widening);
   btBroadphaseInterface& broadphase = *const_cast<btCollisionWorld&>(world).getBroadphase();
   if (cache)

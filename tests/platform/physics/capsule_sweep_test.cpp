@@ -86,6 +86,32 @@ TEST(CapsuleSweep, ReportsExactlyWhatBulletsSweepReportsOnATrack) {
   EXPECT_GT(sweepsThatTouch, Sweeps / 4);
 }
 
+TEST(CapsuleSweep, TheCapsulesBoxIsBulletsBitForBitAtAnyPlace) {
+  std::mt19937 random(5);
+  auto uniform = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random);
+  };
+  btCapsuleShape upright(1.08f, 0.4f);
+  btCapsuleShapeX sideways(0.5f, 3);
+  btCapsuleShapeZ lengthways(0.02f, 70);
+  for (const btCapsuleShape* shape :
+       {static_cast<btCapsuleShape*>(&upright), static_cast<btCapsuleShape*>(&sideways),
+        static_cast<btCapsuleShape*>(&lengthways)})
+    for (int i = 0; i < 300; ++i) {
+      btTransform place = btTransform::getIdentity();
+      // Unturned, turned about the up axis only, and turned any way.
+      if (i % 3 == 1) place.setRotation(btQuaternion(btVector3(0, 1, 0), uniform(-4, 4)));
+      if (i % 3 == 2)
+        place.setRotation(btQuaternion(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1), 1));
+      place.setOrigin(btVector3(uniform(-900, 900), uniform(-50, 50), uniform(-900, 900)));
+      btVector3 lo, hi, ourLo, ourHi;
+      shape->getAabb(place, lo, hi);
+      capsule_sweep::capsuleBox(*shape, place, ourLo, ourHi);
+      EXPECT_EQ(std::memcmp(&lo, &ourLo, 3 * sizeof(btScalar)), 0) << i;
+      EXPECT_EQ(std::memcmp(&hi, &ourHi, 3 * sizeof(btScalar)), 0) << i;
+    }
+}
+
 TEST(CapsuleSweep, UprightBoundsAreBulletsBoundsOfTheSweepBitForBit) {
   // Bullet's steps in convexSweepTest: the turn between the two places, then the box over it.
   auto bullets = [](const btCapsuleShape& shape, const btVector3& from, const btVector3& to,
