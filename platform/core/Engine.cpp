@@ -187,7 +187,8 @@ void Engine::step(float unscaledDt) {
   loader_->process();
 
   // Slots of destroyed components were left null so the loops above kept their indices.
-  std::erase(components_, nullptr);
+  if (componentsForgotten_) std::erase(components_, nullptr);
+  componentsForgotten_ = false;
   inFrame_ = false;
 }
 
@@ -238,6 +239,7 @@ void Engine::forgetComponent(Component* c) {
   for (auto* list : {&components_, &frameSteppers_, &afterFrameSteppers_, &guiPassers_})
     std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
   stepListsStale_ = true;
+  componentsForgotten_ = true;
 }
 
 void Engine::resumeRoutines() {

@@ -281,6 +281,7 @@ class Engine {
   std::vector<Component*> frameSteppers_, afterFrameSteppers_, guiPassers_;
   std::vector<Component*> guiDrawers_;  // This GUI pass's drawers, kept to reuse the memory.
   bool stepListsStale_ = true;
+  bool componentsForgotten_ = false;  // Some slot of components_ was left null.
   std::vector<Component*> pendingStart_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

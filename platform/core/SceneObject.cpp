@@ -102,6 +102,10 @@ std::string SceneObject::path() const {
   return p;
 }
 
+uint64_t SceneObject::latestTransformVersion() {
+  return transformClock;
+}
+
 void SceneObject::markTransformChanged() {
   ownVersion_ = ++transformClock;
   if (parent_) parent_->childrenVersion_ = ownVersion_;

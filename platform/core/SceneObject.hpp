@@ -113,6 +113,9 @@ class SceneObject {
       v = v > o->ownVersion_ ? v : o->ownVersion_;
     return v;
   }
+  // The newest transform version handed out to any object: while it stays the same, no object's
+  // transformVersion() changes.
+  static uint64_t latestTransformVersion();
   // Grows every time a child is added or taken away or a child's own transform changes (not
   // when this object's does): "has any child moved since".
   uint64_t childrenVersion() const { return childrenVersion_; }

@@ -193,6 +193,7 @@ void Physics::addCollider(Collider& collider) {
   // Version 0 is older than any object's, so the first synchronisation builds the shape.
   tracked_.push_back(Tracked{&collider, &collider.sceneObject(), 0});
   collider.physics_ = this;
+  inStepAt_ = 0;
 }
 
 void Physics::removeCollider(Collider& collider) {
@@ -243,9 +244,19 @@ void Physics::sync(Tracked& t) {
 }
 
 void Physics::syncTransforms() {
-  // Queries run many times a frame: only a version check for each collider that did not move.
-  for (Tracked& t : tracked_)
-    if (t.object->transformVersion() != t.version) sync(t);
+  // Queries run many times a frame, mostly with nothing moved since the last one; otherwise only
+  // a version check for each collider that did not move.
+  const uint64_t latest = SceneObject::latestTransformVersion();
+  if (inStepAt_ != 0 && inStepAt_ == latest) return;
+  bool inStep = true;
+  for (Tracked& t : tracked_) {
+    const uint64_t version = t.object->transformVersion();
+    if (version == t.version) continue;
+    sync(t);
+    // A collider without a shape stays behind, to be tried again at the next query.
+    inStep = inStep && t.version == version;
+  }
+  inStepAt_ = inStep ? latest : 0;
 }
 
 void Physics::refresh(Collider& c) {

@@ -142,7 +142,10 @@ class Physics : public EngineModule {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btCollisionWorld> world_;
-  std::vector<Tracked> tracked_;             // Every tracked collider, in the order they came.
+  std::vector<Tracked> tracked_;  // Every tracked collider, in the order they came.
+  // The newest transform version at the last look through tracked_ that left every collider in
+  // step with its object; 0 when that look left one behind or a collider came since.
+  uint64_t inStepAt_ = 0;
   std::vector<Collider*> overlapScratch_;    // Reused by processTriggers.
   std::vector<TriggerEvent> pendingEvents_;  // Entries found, not yet delivered.
   uint32_t layerMasks_[LayerCount];

@@ -124,6 +124,33 @@ TEST_F(PhysicsQueries, TriggersAreNotHitByQueries) {
   EXPECT_FALSE(physics().lineCast({0, 0, 0}, {6, 0, 0}).has_value());
 }
 
+TEST_F(PhysicsQueries, QueriesSeeEveryChangeMadeSinceTheLastOneWithinAFrame) {
+  BoxCollider& wall = box("Wall", {5, 0, 0}, {1, 4, 4});
+  auto ahead = [&] {
+    auto hit = physics().rayCast({0, 0.5f, 0}, {1, 0, 0}, 50);
+    return hit ? hit->distance : -1.0f;
+  };
+  EXPECT_NEAR(ahead(), 4.5f, 1e-3f);
+  EXPECT_NEAR(ahead(), 4.5f, 1e-3f);
+  wall.sceneObject().setPosition({8, 0, 0});
+  EXPECT_NEAR(ahead(), 7.5f, 1e-3f);
+  SceneObject& holder = engine.createObject("Holder");
+  wall.sceneObject().setParent(&holder, true);
+  holder.setPosition({2, 0, 0});
+  EXPECT_NEAR(ahead(), 9.5f, 1e-3f);
+
+  // A mesh collider given its mesh between two queries, with nothing moved, counts at once.
+  MeshCollider& road = engine.createObject("Road").addComponent<MeshCollider>();
+  auto below = [&] {
+    auto hit = physics().rayCast({1, 5, 1}, {0, -1, 0}, 10);
+    return hit ? hit->distance : -1.0f;
+  };
+  EXPECT_EQ(below(), -1.0f);
+  road.mesh = floorMesh(2, 10);
+  EXPECT_NEAR(below(), 3, 1e-3f);
+  EXPECT_NEAR(ahead(), 9.5f, 1e-3f);
+}
+
 TEST_F(PhysicsQueries, TriangleMeshesAreHitFromTheirFrontSideOnly) {
   SceneObject& g = engine.createObject("Road");
   g.tag = "calle";
