@@ -33,7 +33,7 @@ void camara::startUpStep() {
 }
 
 void camara::afterFrameStep() {
-  if (!carroprincipal::choquefuerte) {
+  if (!carroprincipal::choquefuerte && engine().watched()) {
     SceneObject& rig = sceneObject();
     // A race scene holds every candidate vehicle and keeps only the chosen one; when the
     // followed candidate has been switched off, follow the vehicle actually racing.

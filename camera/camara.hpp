@@ -4,7 +4,8 @@
 // the vehicle with a short lag; during a hard crash it stands still. It also owns the race
 // standings: every vehicle's progress value, refreshed and sorted highest first after every
 // frame, in which each vehicle looks up its own place during the next frame. At the start of a
-// race it adds the pause overlay scene.
+// race it adds the pause overlay scene. In a run nobody watches (headless, without a trace) the
+// rig stays put; the standings go on.
 
 #include <vector>
 

@@ -5,9 +5,11 @@
 #include "platform/render/Camera.hpp"
 #include "vehicle/carroprincipal.hpp"
 
-static const bool registered = registerType<camaramovimiento>(
-    "camaramovimiento",
-    [](TypeBuilder<camaramovimiento>& t) { t.staticField("cam", &camaramovimiento::cam); });
+static const bool registered =
+    registerType<camaramovimiento>("camaramovimiento", [](TypeBuilder<camaramovimiento>& t) {
+      t.onlyWatched();
+      t.staticField("cam", &camaramovimiento::cam);
+    });
 
 void camaramovimiento::startUpStep() {
   cam = &sceneObject();

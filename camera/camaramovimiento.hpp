@@ -2,6 +2,7 @@
 // The race camera object, a child of the rig (camara). It keeps its start offset in the rig
 // without the sideways part, eases back to its start rotation after every shake, watches the
 // flying vehicle during a hard crash and hands its field of view to its first child's camera.
+// All of that is the view's: a run nobody watches (headless, without a trace) leaves it out.
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
