@@ -10,7 +10,9 @@ std::string usageText() {
 Opens the game in a window, or runs any scene without one.
 
   --scene NAME           start in scene NAME (default: the first scene of the build list)
-  --headless             run without a window, sound or real input devices
+  --headless             run without a window, sound or real input devices; without
+                         --trace it also leaves out what only shows (wheels, shadows,
+                         the camera)
   --frames N             run N frames, then exit (required with --headless but for
                          --benchmark)
   --dt SECONDS           fixed frame time (default 1/60 s; a window otherwise runs in real time)
