@@ -161,7 +161,8 @@ void enemigo::countProgress() {
   const math::Vec3 p = sceneObject().position();
   // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
   // child i is waypoint number i + 1; every child in reach counts, the last one decides.
-  for (int32_t i = 0; i < n; ++i) {
+  race_progress::waypointsNearX(pathPoints, p.x, nearWaypoints);
+  for (int32_t i : nearWaypoints) {
     const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
     if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
       continue;

@@ -11,6 +11,7 @@
 // with a popup and switched off five seconds later.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
@@ -65,6 +66,7 @@ class enemigo : public Script {
 
   SceneObject* waypoints = nullptr;
   race_progress::PathPoints pathPoints;  // The waypoints' world positions.
+  std::vector<int32_t> nearWaypoints;    // Scratch: the waypoints worth measuring to.
   bool pathValid = false;                // The path can be counted against (checked at set-up).
   CharacterCapsule* capsule = nullptr;
   float gravedad = -0.1f;

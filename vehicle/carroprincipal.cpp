@@ -368,7 +368,8 @@ void carroprincipal::countProgress() {
   };
   // Every waypoint in reach counts, in child order; the last one decides `punto`. The path was
   // checked at start-up, so child i is waypoint number i + 1.
-  for (int32_t i = 0; i < n; ++i) {
+  race_progress::waypointsNearX(pathPoints, p.x, nearWaypoints);
+  for (int32_t i : nearWaypoints) {
     const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
     if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
       continue;

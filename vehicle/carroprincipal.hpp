@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.hpp"
 #include "platform/math/math.hpp"
@@ -125,6 +126,7 @@ class carroprincipal : public Script {
   math::Vec3 choquepunto;
   SceneObject* waypoints = nullptr;
   race_progress::PathPoints pathPoints;  // The waypoints' world positions.
+  std::vector<int32_t> nearWaypoints;    // Scratch: the waypoints worth measuring to.
   bool pathValid = false;                // The path can be counted against (checked at start-up).
   [[maybe_unused]] float steeringMax = 1.5f;  // Kept as the car's data; nothing reads it.
   float oldspeed = 0;

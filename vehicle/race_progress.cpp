@@ -1,5 +1,7 @@
 #include "vehicle/race_progress.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -58,6 +60,7 @@ void waypointPositions(const SceneObject& root, PathPoints& points) {
     points.local.resize(n);
   }
   std::optional<math::Mat4> world;
+  bool moved = !rootKept;
   for (size_t i = 0; i < n; ++i) {
     const math::Vec3 local = root.child(i)->localPosition();
     // Compared bit for bit: a zero's sign can show in the product.
@@ -65,7 +68,34 @@ void waypointPositions(const SceneObject& root, PathPoints& points) {
     if (!world) world = root.localToWorld();
     points.local[i] = local;
     points.world[i] = world->transformPoint(local);
+    moved = true;
   }
+  if (!moved) return;
+  // A waypoint whose x is not a number is in reach of no vehicle whose x is a number (the
+  // distance is not a number either), so it is left out.
+  auto key = [&](int32_t i) { return points.world[static_cast<size_t>(i)].x; };
+  points.byX.clear();
+  for (size_t i = 0; i < n; ++i)
+    if (!std::isnan(points.world[i].x)) points.byX.push_back(static_cast<int32_t>(i));
+  std::stable_sort(points.byX.begin(), points.byX.end(),
+                   [&](int32_t a, int32_t b) { return key(a) < key(b); });
+  points.sortedX.clear();
+  for (int32_t i : points.byX) points.sortedX.push_back(key(i));
+}
+
+void waypointsNearX(const PathPoints& points, float x, std::vector<int32_t>& out) {
+  out.clear();
+  if (!std::isfinite(x)) {
+    for (size_t i = 0; i < points.world.size(); ++i) out.push_back(static_cast<int32_t>(i));
+    return;
+  }
+  // Rounding is monotonic and each waypoint's x is a float, so one whose difference to x passes
+  // surelyOutOfReach lies within these bounds, twice its reach either side.
+  const float wide = 2 * Reach * 1.001f;
+  const auto first = std::lower_bound(points.sortedX.begin(), points.sortedX.end(), x - wide);
+  const auto last = std::upper_bound(first, points.sortedX.end(), x + wide);
+  for (auto it = first; it != last; ++it) out.push_back(points.byX[it - points.sortedX.begin()]);
+  std::sort(out.begin(), out.end());
 }
 
 void reach(int32_t& punto, int32_t& lap, int32_t n, int32_t count) {

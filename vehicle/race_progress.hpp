@@ -47,12 +47,21 @@ struct PathPoints {
   const SceneObject* root = nullptr;
   uint64_t rootVersion = 0;      // The root's transform version `world` was worked out at.
   uint64_t childrenVersion = 0;  // The root's children version at that time.
+  std::vector<int32_t> byX;      // Child indices in order of world x (ties in child order), but
+                                 // those whose x is not a number.
+  std::vector<float> sortedX;    // The world x of each of those.
 };
 
 // Brings `points` up to date with the children of `root`: a waypoint is worked out again only
 // when it or the path has moved since, all of them with the path's matrix worked out once; the
 // children are not looked at when none of them has moved, come or gone.
 void waypointPositions(const SceneObject& root, PathPoints& points);
+
+// Child indices, ascending, of the waypoints of `points` (as waypointPositions left them) whose
+// x component to `x` surelyOutOfReach may let through, and a few more, but none whose x is not
+// a number (in reach of no vehicle whose x is one): each vehicle needs to look at no others.
+// Every index when `x` is not finite.
+void waypointsNearX(const PathPoints& points, float x, std::vector<int32_t>& out);
 
 // Waypoint number `n` of a path of `count` waypoints was reached: coming from the second half
 // of the lap (above count / 2) into the start zone (1 or 2) completes a lap, the way back

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "platform/core/Engine.hpp"
 #include "tests/game_fixture.hpp"
 
 TEST(LapRule, WithSevenWaypointsOnlyTheSecondHalfIntoTheStartZoneCountsALap) {
@@ -135,6 +140,41 @@ TEST_F(WaypointPath, PositionsAreExactlyTheWaypointsOwnWorldPositionsUnderAnyPar
     stray.setParent(&root, false);
     expectFollows("a waypoint swapped for an object from elsewhere");
     engine.destroyNow(holder);
+  }
+}
+
+TEST(WaypointReach, TheWaypointsNearAnXHoldEveryOneItsComponentMayReachInChildOrder) {
+  const float r = race_progress::Reach;
+  const float nan = std::nanf(""), inf = INFINITY;
+  const float xs[] = {0,      5,          -r,  r * 1.001f, 40.5f, 40.5f,     -300,
+                      1e6f,   1e6f + 64,  nan, inf,        -inf,  -0.0f,     2 * r,
+                      3e-39f, r * 1.002f, 123, 90,         -1e9f, 1e9f + 64, 7};
+  // A path whose children sit at those x, brought up to date as the vehicles do.
+  Engine engine;
+  SceneObject& root = engine.createObject("_WayPoints");
+  for (size_t i = 0; i < std::size(xs); ++i)
+    engine.createObject(std::to_string(i + 1), &root).setLocalPosition({xs[i], 0, 0});
+  race_progress::PathPoints kept;
+  race_progress::waypointPositions(root, kept);
+  std::vector<int32_t> near;
+  for (float x : {0.0f, 5.0f, -r, r, 2 * r, -2 * r, 40.5f, 61.0f, 1e6f, 1e6f + 40, 1e9f, -1e9f,
+                  500.0f, nan, inf, -inf}) {
+    race_progress::waypointsNearX(kept, x, near);
+    EXPECT_TRUE(std::is_sorted(near.begin(), near.end())) << x;
+    EXPECT_EQ(std::adjacent_find(near.begin(), near.end()), near.end()) << x;
+    for (size_t i = 0; i < std::size(xs); ++i) {
+      const float wx = kept.world[i].x;
+      const bool mayReach =
+          !std::isfinite(x) || (!race_progress::surelyOutOfReach(wx - x) && !std::isnan(wx));
+      const bool listed = std::find(near.begin(), near.end(), int32_t(i)) != near.end();
+      if (mayReach) {
+        EXPECT_TRUE(listed) << "x " << x << ", waypoint " << i;
+      }
+    }
+    // Far ones are left out, which is the point of the list.
+    if (x == 500.0f) {
+      EXPECT_TRUE(near.empty()) << near.size();
+    }
   }
 }
 
