@@ -166,22 +166,34 @@ math::Vec3 Autopilot::pointAhead(const OnPath& start, float ahead) const {
   return len > 0 ? from + (b - from) * (ahead / len) : from;
 }
 
-float Autopilot::bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance,
+namespace {
+constexpr float Step = 4;
+}  // namespace
+
+Autopilot::StepHeadings Autopilot::stepHeadings(size_t seg, math::Vec3 p) const {
+  StepHeadings steps;
+  steps.start = projectOnPath(seg, p);
+  steps.further = pointAhead(steps.start, Step);
+  return steps;
+}
+
+float Autopilot::bendRateAhead(StepHeadings& ahead, float heading, float distance,
                                float speed) const {
-  constexpr float Step = 4;
   // Counted in whole steps and never beyond one lap: the distance grows with the speed, which
   // content sets (a speed of infinity would otherwise look ahead for ever).
   const float reach = std::isfinite(distance) ? std::min(distance, lapLength_) : lapLength_;
   const int steps = reach >= Step ? static_cast<int>(reach / Step) : 0;
-  float worst = 0;
   // Each step's far point is the next step's near one (whole steps of 4 add up exactly).
-  const OnPath start = projectOnPath(seg, p);
-  math::Vec3 further = pointAhead(start, Step);
+  while (static_cast<int>(ahead.headings.size()) < steps) {
+    const float x = Step * static_cast<float>(ahead.headings.size() + 1);
+    const math::Vec3 there = ahead.further;
+    ahead.further = pointAhead(ahead.start, x + Step);
+    ahead.headings.push_back(headingTo(there, ahead.further));
+  }
+  float worst = 0;
   for (int k = 1; k <= steps; ++k) {
     const float x = Step * static_cast<float>(k);
-    const math::Vec3 there = further;
-    further = pointAhead(start, x + Step);
-    float turn = std::fabs(wrap180(headingTo(there, further) - heading));
+    float turn = std::fabs(wrap180(ahead.headings[static_cast<size_t>(k - 1)] - heading));
     // The turn has to be done by the time the vehicle is there.
     worst = std::max(worst, turn / (x / std::max(speed, 1.0f)));
   }
@@ -308,7 +320,8 @@ Autopilot::Decision Autopilot::decide() {
   d.right = key > 0;
   d.left = key < 0;
 
-  d.bendRate = bendRateAhead(seg, p, c.slowrotacion, std::max(30.0f, speed * 1.6f), speed);
+  StepHeadings ahead = stepHeadings(seg, p);
+  d.bendRate = bendRateAhead(ahead, c.slowrotacion, std::max(30.0f, speed * 1.6f), speed);
   d.brake = speed > 8 && (d.bendRate > brakeTurnRate || std::fabs(travelError) > 50);
 
   // A straight is judged by the road itself, not by the travel heading, which sways round it
@@ -323,9 +336,9 @@ Autopilot::Decision Autopilot::decide() {
     // straight to find one.
     d.turbo =
         !d.brake && item::Turbo > 0 &&
-        (chasing || bendRateAhead(seg, p, roadHeading, std::max(40.0f, speed * 2.5f), speed) < 10);
+        (chasing || bendRateAhead(ahead, roadHeading, std::max(40.0f, speed * 2.5f), speed) < 10);
   } else if (!d.brake && carroprincipal::conteo < 0 && item::Turbo > turboReserve) {
-    float longRate = bendRateAhead(seg, p, roadHeading, std::max(40.0f, speed * 2.5f), speed);
+    float longRate = bendRateAhead(ahead, roadHeading, std::max(40.0f, speed * 2.5f), speed);
     d.turbo = longRate < 10;
   }
   return d;

@@ -69,9 +69,18 @@ class Autopilot : public InputSource {
     return pointAhead(projectOnPath(seg, p), ahead);
   }
   math::Vec3 pointAhead(const OnPath& start, float ahead) const;
-  // Largest heading change from `heading` met along the path within `distance` ahead of `p`,
-  // divided by the time to reach it at `speed`: how fast the travel heading must turn.
-  float bendRateAhead(size_t seg, math::Vec3 p, float heading, float distance, float speed) const;
+  // The headings of the path's 4-unit steps ahead of one place, worked out as far as a look
+  // ahead has asked: a frame's looks ahead all start at the vehicle and share them.
+  struct StepHeadings {
+    OnPath start;
+    math::Vec3 further;           // Far end of the last step worked out.
+    std::vector<float> headings;  // Step k + 1's, from 4 (k + 1) to 4 (k + 2) units ahead.
+  };
+  StepHeadings stepHeadings(size_t seg, math::Vec3 p) const;
+  // Largest heading change from `heading` met along the path within `distance` ahead of the
+  // steps' place, divided by the time to reach it at `speed`: how fast the travel heading must
+  // turn.
+  float bendRateAhead(StepHeadings& steps, float heading, float distance, float speed) const;
   Decision decide();
   // The steering key for this frame (1 Right, -1 Left, 0 none) that leaves the body closest
   // to `headingError` degrees further round once the steering has settled; `dt` is the frame
