@@ -213,9 +213,9 @@ void Engine::runStarts() {
   }
 }
 
-void Engine::setWatched(bool shown) {
-  if (shown != watched_) stepListsStale_ = true;
-  watched_ = shown;
+void Engine::setWatched(bool watched) {
+  if (watched != watched_) stepListsStale_ = true;
+  watched_ = watched;
 }
 
 void Engine::refreshStepLists() {

@@ -239,7 +239,7 @@ class Engine {
   // and nothing reads the fields, so the per-frame and after-frame steps of classes registered
   // as only feeding what is watched are left out. True unless set.
   bool watched() const { return watched_; }
-  void setWatched(bool shown);
+  void setWatched(bool watched);
   // Asks the frame loop to end (the application's quit); the runner and window loop read it.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

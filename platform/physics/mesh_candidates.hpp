@@ -6,9 +6,10 @@
 // cover the rest of the move and keeps the leaves it meets, in tree order, with their
 // triangles. A later query whose quantized box lies inside the kept one tests only those
 // leaves, with Bullet's own quantized test: a leaf Bullet's walk reaches meets the query, so it
-// was kept, and the kept ones go by in the order Bullet's walk visits them. The objects near the
-// move are kept the same way from one walk of the broadphase's trees. Header-only: the character
-// capsule and its tests use it.
+// was kept, and the kept ones go by in the order Bullet's walk visits them. What a mesh's walk
+// kept also serves the capsule's next move, which mostly starts where this one ended. The
+// objects near the move are kept the same way from one walk of the broadphase's trees, for that
+// move only. Header-only: the character capsule and its tests use it.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
