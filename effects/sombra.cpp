@@ -16,6 +16,8 @@ uint32_t sombra::groundMask() {
 }
 
 void sombra::placeOnGround(SceneObject& shadow, float distance, math::Vec3 normal) {
+  // Only the picture shows where the shadow lies.
+  if (!shadow.engine().watched()) return;
   math::Vec3 p = shadow.localPosition();
   shadow.setLocalPosition({p.x, -(distance / 12 - 0.05f), p.z});
   shadow.setRotation(math::Quat::fromToRotation(shadow.up(), normal) * shadow.rotation());
@@ -39,5 +41,5 @@ void sombra::frameStep() {
   // Moving the vehicle leaves the shadow's own placement as it is, so the lift may come first.
   SceneObject& root = vehicleRoot(shadow);
   if (auto lifted = liftedPosition(root.position(), hit->point)) root.setPosition(*lifted);
-  if (engine().watched()) placeOnGround(shadow, hit->distance, hit->normal);
+  placeOnGround(shadow, hit->distance, hit->normal);
 }

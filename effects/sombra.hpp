@@ -24,7 +24,7 @@ class sombra : public Script {
   static uint32_t groundMask();
 
   // Drops `shadow` to a ground `distance` units below its vehicle (in the shadow parent's units)
-  // and lays it along the ground's `normal`.
+  // and lays it along the ground's `normal`; leaves it where it is in a run nobody watches.
   static void placeOnGround(SceneObject& shadow, float distance, math::Vec3 normal);
   // Where a vehicle root at `root` goes over a ground hit at `ground`: two units above the hit
   // when it stands less than one unit above it, otherwise nothing changes (empty).

@@ -3,7 +3,6 @@
 #include "effects/sombra.hpp"
 #include "effects/vehicle_root.hpp"
 #include "opponents/enemigo.hpp"
-#include "platform/core/Engine.hpp"
 #include "platform/core/TypeRegistry.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/Physics.hpp"
@@ -33,5 +32,5 @@ void sombraenemigo::frameStep() {
     if (driver) driver->reset();
     return;
   }
-  if (engine().watched()) sombra::placeOnGround(sceneObject(), hit->distance, hit->normal);
+  sombra::placeOnGround(sceneObject(), hit->distance, hit->normal);
 }

@@ -159,15 +159,9 @@ void enemigo::countProgress() {
   race_progress::waypointPositions(*waypoints, pathPoints);
   const int32_t n = static_cast<int32_t>(pathPoints.world.size());
   const math::Vec3 p = sceneObject().position();
-  // Opponents reach waypoints by the straight-line distance. The path was checked at set-up, so
-  // child i is waypoint number i + 1; every child in reach counts, the last one decides.
-  race_progress::waypointsNearX(pathPoints, p.x, nearWaypoints);
-  for (int32_t i : nearWaypoints) {
-    const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
-    if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
-      continue;
-    if (math::distance(w, p) < race_progress::Reach) race_progress::reach(punto, lap, i + 1, n);
-  }
+  // Opponents reach waypoints by the straight-line distance; the path was checked at set-up.
+  race_progress::reachWaypoints(
+      pathPoints, p, [&](math::Vec3 w) { return math::distance(w, p); }, punto, lap, nearWaypoints);
 
   // Last frame's value against the list sorted after last frame.
   posicion = race_progress::place(camara::distancias, puntoreal, posicion);

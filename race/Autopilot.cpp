@@ -61,6 +61,8 @@ constexpr float RearGap = 5, RearOverlap = 2.4f;
 constexpr float RoadReach = 6;
 // Wrecks within this distance ahead and this close to the line are steered round.
 constexpr float WreckAhead = 35, WreckClearance = 4;
+// Length of the path's steps that the looks ahead judge the bends by.
+constexpr float Step = 4;
 
 }  // namespace
 
@@ -165,10 +167,6 @@ math::Vec3 Autopilot::pointAhead(const OnPath& start, float ahead) const {
   float len = from == path_[seg] ? segmentLength_[seg] : level(b - from).length();
   return len > 0 ? from + (b - from) * (ahead / len) : from;
 }
-
-namespace {
-constexpr float Step = 4;
-}  // namespace
 
 Autopilot::StepHeadings Autopilot::stepHeadings(size_t seg, math::Vec3 p) const {
   StepHeadings steps;

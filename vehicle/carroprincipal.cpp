@@ -366,15 +366,8 @@ void carroprincipal::countProgress() {
   auto horizontal = [&](math::Vec3 w) {
     return std::sqrt((w.x - p.x) * (w.x - p.x) + (w.z - p.z) * (w.z - p.z));
   };
-  // Every waypoint in reach counts, in child order; the last one decides `punto`. The path was
-  // checked at start-up, so child i is waypoint number i + 1.
-  race_progress::waypointsNearX(pathPoints, p.x, nearWaypoints);
-  for (int32_t i : nearWaypoints) {
-    const math::Vec3 w = pathPoints.world[static_cast<size_t>(i)];
-    if (race_progress::surelyOutOfReach(w.x - p.x) || race_progress::surelyOutOfReach(w.z - p.z))
-      continue;
-    if (horizontal(w) < race_progress::Reach) race_progress::reach(punto, lap, i + 1, n);
-  }
+  // The path was checked at start-up.
+  race_progress::reachWaypoints(pathPoints, p, horizontal, punto, lap, nearWaypoints);
 
   // `puntoreal` still holds last frame's value, the one the standings sorted after that frame.
   const std::vector<float>& distancias = camara::distancias;

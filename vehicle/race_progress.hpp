@@ -68,6 +68,21 @@ void waypointsNearX(const PathPoints& points, float x, std::vector<int32_t>& out
 // undoes one; `punto` becomes n.
 void reach(int32_t& punto, int32_t& lap, int32_t n, int32_t count);
 
+// Counts every waypoint of `points` (as waypointPositions left them) that a vehicle at `p`
+// reaches, `distance(w)` away from the waypoint at `w`: in child order, so the last one decides
+// `punto` (child i is waypoint number i + 1). `near` is scratch.
+template <class Distance>
+void reachWaypoints(const PathPoints& points, math::Vec3 p, Distance&& distance, int32_t& punto,
+                    int32_t& lap, std::vector<int32_t>& near) {
+  const int32_t n = static_cast<int32_t>(points.world.size());
+  waypointsNearX(points, p.x, near);
+  for (int32_t i : near) {
+    const math::Vec3 w = points.world[static_cast<size_t>(i)];
+    if (surelyOutOfReach(w.x - p.x) || surelyOutOfReach(w.z - p.z)) continue;
+    if (distance(w) < Reach) reach(punto, lap, i + 1, n);
+  }
+}
+
 // Child index of the waypoint the progress value measures to: `punto`, or 0 after the last
 // (and for a `punto` outside the path).
 int32_t nextIndex(int32_t punto, int32_t count);

@@ -29,7 +29,6 @@ namespace capsule_sweep {
 inline constexpr btScalar ReachMargin = btScalar(0.05);
 // Nearest points closer than this (world units) are too near to say which way they face.
 inline constexpr btScalar MinApart = btScalar(0.05);
-
 // Least cosine, beyond the uncertainty of the nearest points, between the motion and the way
 // from a triangle to the capsule's axis, for a triangle the capsule moves away from. Bullet's
 // distance query gives that way to within a few thousandths.
